@@ -1,0 +1,3 @@
+#include "app/SkyquillApp.h"
+
+wxIMPLEMENT_APP(SkyquillApp);

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <array>
+#include <functional>
+#include <utility>
+#include <vector>
+
+inline constexpr int QuickLinkCount = 4;
+
+struct QuickLink
+{
+    wxString LinkName;  // the title
+    wxString Link;      // the URL
+    wxString Icon;      // full path of the picture
+};
+
+struct LoadedSettingsRecord
+{
+    wxString StartPage;
+    std::array<QuickLink, QuickLinkCount> Links;  // Links[0] is quick link 1
+};
+
+namespace modSettings {
+
+// Every value lives in this section under the application title.
+inline const wxString Section = "Settings";
+
+inline const wxString DefaultPageKey = "DefaultPage";
+inline const wxString ParentalKey = "Parental";
+wxString LinkNameKey(int n);  // n is 1 to 4
+wxString LinkKey(int n);
+wxString IconKey(int n);
+
+// One saved key and the value it has when nothing is stored.
+struct SavedKey
+{
+    wxString name;
+    wxString builtIn;
+};
+
+// The keys LoadSettings reads, in the order it reads them, with their built-in defaults.
+const std::vector<SavedKey>& LoadedKeys();
+
+// The built-in start page: link 1's built-in URL.
+wxString BuiltInStartPage();
+
+// The start page the Default command writes: the maker's portal, none of the built-in links.
+wxString ResetStartPage();
+
+// What the Default command writes, in the order it writes it.
+std::vector<std::pair<wxString, wxString>> ResetWrites();
+
+// Where LoadSettings meets the windows. The link settings window's start-page
+// field plugs in here (creating that window hidden when it does not exist yet),
+// and whoever presents the quick links listens for their changes.
+void SetStartPageField(std::function<void(const wxString& startPage)> field);
+int AddLinksChangedListener(std::function<void()> listener);
+void RemoveLinksChangedListener(int id);
+
+} // namespace modSettings
+
+// The settings as the last LoadSettings found them.
+const LoadedSettingsRecord& LoadedSettings();
+
+// Reads every saved value except the password into LoadedSettings, fills the
+// link settings window's start-page field and tells the listeners.
+void LoadSettings();

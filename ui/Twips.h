@@ -1,0 +1,11 @@
+#pragma once
+
+#include <wx/gdicmn.h>
+
+class wxWindow;
+
+// Window layouts are measured in twips, 1440 to the inch; these convert them at
+// the DPI of the screen that shows the window.
+int TwipsToPixels(const wxWindow* window, int twips);
+wxSize TwipsToPixels(const wxWindow* window, int width, int height);
+wxPoint TwipsToPoint(const wxWindow* window, int left, int top);

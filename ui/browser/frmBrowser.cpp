@@ -1,0 +1,164 @@
+#include "ui/browser/frmBrowser.h"
+
+#include "app/ApplicationInfo.h"
+#include "settings/modSettings.h"
+#include "ui/Twips.h"
+#include "ui/browser/WebBrowser.h"
+
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/stattext.h>
+#include <wx/webview.h>
+
+#include "app/skyquill.xpm"
+
+namespace {
+
+frmBrowser* g_instance = nullptr;
+
+const wxColour kLightGrey(0xE0, 0xE0, 0xE0);
+const wxString kCaptionSuffix = " - Pipwander";
+
+// The banner and the browser's place, in twips.
+constexpr int kBrowserLeft = 360;
+constexpr int kBrowserTop = 960;
+constexpr int kBrowserMargin = 360;
+
+} // namespace
+
+frmBrowser::frmBrowser()
+    : wxFrame(nullptr, wxID_ANY, ApplicationInfo::AppTitle)
+{
+    g_instance = this;
+    SetIcon(wxIcon(skyquill_xpm));
+
+    m_client = new wxPanel(this);
+    m_client->SetBackgroundColour(kLightGrey);
+
+    // The browser is created first so that it leads the keyboard focus order.
+    WebBrowser1 = new WebBrowser(m_client);
+    WebBrowser1->SetTitleChangeHandler([this](const wxString& text) { WebBrowser1_TitleChange(text); });
+
+    const wxFont bannerFont(wxFontInfo(24).Family(wxFONTFAMILY_SWISS));
+    Label2 = new wxStaticText(m_client, wxID_ANY, "tovia", TwipsToPoint(this, 240, 0),
+                              TwipsToPixels(this, 1455, 735), wxST_NO_AUTORESIZE);
+    Label1 = new wxStaticText(m_client, wxID_ANY, "SKYQUILL", TwipsToPoint(this, 2040, 0),
+                              TwipsToPixels(this, 3975, 615), wxST_NO_AUTORESIZE);
+    for (wxStaticText* label : {Label1, Label2}) {
+        label->SetFont(bannerFont);
+        label->SetBackgroundColour(kLightGrey);
+    }
+
+    CreateMenus();
+    SetClientSize(TwipsToPixels(this, 11880, 8310));
+    m_client->Bind(wxEVT_SIZE, &frmBrowser::Form_Resize, this);
+    Bind(wxEVT_CLOSE_WINDOW, &frmBrowser::Form_Unload, this);
+
+    Form_Load();
+}
+
+frmBrowser::~frmBrowser()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+frmBrowser* frmBrowser::Instance()
+{
+    return g_instance;
+}
+
+bool frmBrowser::Show(bool show)
+{
+    const bool changed = wxFrame::Show(show);
+    if (show)
+        WebBrowser1->Control()->SetFocus();
+    return changed;
+}
+
+void frmBrowser::CreateMenus()
+{
+    auto* mnuFile = new wxMenu;
+    auto* mnuParent = mnuFile->Append(wxID_ANY, "&Parental Controls\tCtrl+P");
+    auto* mnuSettings = mnuFile->Append(wxID_ANY, "&Settings\tCtrl+S");
+    auto* mnuBrowse = mnuFile->Append(wxID_ANY, "&Browse\tCtrl+B");
+    auto* mnuExit = mnuFile->Append(wxID_ANY, "&Exit\tCtrl+X");
+
+    auto* mnuWindow = new wxMenu;
+    auto* mnuHelp = mnuWindow->Append(wxID_ANY, "&Help\tCtrl+H");
+    auto* mnuAbout = mnuWindow->Append(wxID_ANY, "&About\tCtrl+A");
+
+    auto* bar = new wxMenuBar;
+    bar->Append(mnuFile, "&File");
+    bar->Append(mnuWindow, "&Window");
+    SetMenuBar(bar);
+
+    Bind(wxEVT_MENU, &frmBrowser::mnuParent_Click, this, mnuParent->GetId());
+    Bind(wxEVT_MENU, &frmBrowser::mnuSettings_Click, this, mnuSettings->GetId());
+    Bind(wxEVT_MENU, &frmBrowser::mnuBrowse_Click, this, mnuBrowse->GetId());
+    Bind(wxEVT_MENU, &frmBrowser::mnuExit_Click, this, mnuExit->GetId());
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { mnuHelp_Click(); }, mnuHelp->GetId());
+    Bind(wxEVT_MENU, &frmBrowser::mnuAbout_Click, this, mnuAbout->GetId());
+}
+
+void frmBrowser::LayoutControls()
+{
+    // The browser fills the client area below the banner and follows resizing.
+    const wxSize client = m_client->GetClientSize();
+    const wxPoint origin = TwipsToPoint(this, kBrowserLeft, kBrowserTop);
+    const int margin = TwipsToPixels(this, kBrowserMargin);
+    const wxSize size(std::max(0, client.x - origin.x - margin), std::max(0, client.y - origin.y - margin));
+    WebBrowser1->Control()->SetSize(wxRect(origin, size));
+}
+
+void frmBrowser::Form_Load()
+{
+    LoadSettings();
+    WebBrowser1->Navigate(LoadedSettings().StartPage);
+}
+
+void frmBrowser::Form_Resize(wxSizeEvent& event)
+{
+    event.Skip();
+    LayoutControls();
+}
+
+void frmBrowser::Form_Unload(wxCloseEvent&)
+{
+    // Closing the main window ends the program at once, whatever else is open.
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (window != this)
+            window->Destroy();
+    }
+    Destroy();
+}
+
+void frmBrowser::WebBrowser1_TitleChange(const wxString&)
+{
+    // The caption names the location as the browser sees it, not the event's text.
+    SetTitle(WebBrowser1->LocationName() + kCaptionSuffix);
+}
+
+void frmBrowser::mnuHelp_Click()
+{
+    WebBrowser1->Navigate(ApplicationInfo::AppFolder() + "/help.htm");
+}
+
+void frmBrowser::NavigateToQuickLink(int n)
+{
+    if (n >= 1 && n <= QuickLinkCount)
+        WebBrowser1->Navigate(LoadedSettings().Links[n - 1].Link);
+}
+
+void frmBrowser::mnuParent_Click(wxCommandEvent&) {}
+
+void frmBrowser::mnuSettings_Click(wxCommandEvent&) {}
+
+void frmBrowser::mnuBrowse_Click(wxCommandEvent&) {}
+
+void frmBrowser::mnuExit_Click(wxCommandEvent&)
+{
+    Close(true);
+}
+
+void frmBrowser::mnuAbout_Click(wxCommandEvent&) {}

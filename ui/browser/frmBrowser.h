@@ -1,0 +1,52 @@
+#pragma once
+
+#include <wx/frame.h>
+
+class WebBrowser;
+class wxMenuItem;
+class wxPanel;
+class wxStaticText;
+
+// The main window: a banner, the menu bar and one embedded browser. It opens
+// at the saved start page; closing it ends the program.
+class frmBrowser : public wxFrame
+{
+public:
+    // Creates the window and runs its start-up: LoadSettings, then the start page.
+    frmBrowser();
+    ~frmBrowser() override;
+
+    // The one main window while it exists, else nullptr.
+    static frmBrowser* Instance();
+
+    // Shows the window with the browser holding the keyboard focus.
+    bool Show(bool show = true) override;
+
+    // The Help command; the About window's Help button runs it too.
+    void mnuHelp_Click();
+
+    // Sends the browser to quick link n's URL (n is 1 to 4).
+    void NavigateToQuickLink(int n);
+
+    WebBrowser& Browser() { return *WebBrowser1; }
+
+private:
+    void CreateMenus();
+    void LayoutControls();
+
+    void Form_Load();
+    void Form_Resize(wxSizeEvent& event);
+    void Form_Unload(wxCloseEvent& event);
+    void WebBrowser1_TitleChange(const wxString& text);
+
+    void mnuParent_Click(wxCommandEvent& event);
+    void mnuSettings_Click(wxCommandEvent& event);
+    void mnuBrowse_Click(wxCommandEvent& event);
+    void mnuExit_Click(wxCommandEvent& event);
+    void mnuAbout_Click(wxCommandEvent& event);
+
+    wxPanel* m_client = nullptr;
+    wxStaticText* Label1 = nullptr;
+    wxStaticText* Label2 = nullptr;
+    WebBrowser* WebBrowser1 = nullptr;
+};

@@ -1,0 +1,26 @@
+#include "ui/dialogs/Dialogs.h"
+
+#include <wx/msgdlg.h>
+#include <wx/textdlg.h>
+
+wxString ShowPrompt(const wxString& prompt, const wxString& title, const wxString& initialText,
+                    PromptEcho echo, wxWindow* parent)
+{
+    long style = wxTextEntryDialogStyle;
+    if (echo == PromptEcho::Masked)
+        style |= wxTE_PASSWORD;
+    wxTextEntryDialog dialog(parent, prompt, title, initialText, style);
+    return dialog.ShowModal() == wxID_OK ? dialog.GetValue() : wxString();
+}
+
+int ShowMessage(const wxString& text, MessageButtons buttons, const wxString& title, wxWindow* parent)
+{
+    long style = wxICON_NONE | wxCENTRE;
+    style |= buttons == MessageButtons::OK ? wxOK : (wxYES_NO | wxYES_DEFAULT);
+
+    // Callers write line breaks as CR LF; the toolkit wants a bare LF.
+    wxString shown = text;
+    shown.Replace("\r\n", "\n");
+    wxMessageDialog dialog(parent, shown, title, style);
+    return dialog.ShowModal();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <wx/string.h>
+
+class wxWindow;
+
+enum class PromptEcho { Plain, Masked };
+
+// A modal one-line prompt with OK and Cancel. Returns the typed text on OK
+// (possibly empty) and the empty string on Cancel or when the window is closed.
+wxString ShowPrompt(const wxString& prompt, const wxString& title,
+                    const wxString& initialText = wxString(),
+                    PromptEcho echo = PromptEcho::Plain, wxWindow* parent = nullptr);
+
+enum class MessageButtons { OK, YesNo };
+
+// A modal message box without an icon; its first button is the default one.
+// Returns wxID_OK, wxID_YES, wxID_NO, or wxID_CANCEL when it was closed.
+int ShowMessage(const wxString& text, MessageButtons buttons, const wxString& title,
+                wxWindow* parent = nullptr);
