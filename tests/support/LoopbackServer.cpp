@@ -1,0 +1,106 @@
+#include "support/LoopbackServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
+
+LoopbackServer::LoopbackServer()
+{
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(m_listener, 16) != 0)
+        throw std::runtime_error("cannot listen on 127.0.0.1");
+    socklen_t length = sizeof address;
+    ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+    m_port = ntohs(address.sin_port);
+    m_acceptor = std::thread([this] { AcceptLoop(); });
+}
+
+LoopbackServer::~LoopbackServer()
+{
+    m_stop = true;
+    m_acceptor.join();
+    for (auto& worker : m_workers)
+        worker.join();
+    ::close(m_listener);
+}
+
+void LoopbackServer::Serve(const std::string& path, const std::string& body, const std::string& contentType)
+{
+    std::lock_guard lock(m_mutex);
+    m_pages[path] = {contentType, body};
+}
+
+wxString LoopbackServer::Url(const std::string& path) const
+{
+    return wxString::Format("http://127.0.0.1:%d%s", m_port, wxString::FromUTF8(path));
+}
+
+int LoopbackServer::Requests(const std::string& path) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = m_requests.find(path);
+    return found == m_requests.end() ? 0 : found->second;
+}
+
+void LoopbackServer::AcceptLoop()
+{
+    while (!m_stop) {
+        pollfd waiting{m_listener, POLLIN, 0};
+        if (::poll(&waiting, 1, 50) <= 0)
+            continue;
+        const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client >= 0)
+            m_workers.emplace_back([this, client] { Answer(client); });
+    }
+}
+
+void LoopbackServer::Answer(int client)
+{
+    // Engines open connections they may never use; give up on a silent one.
+    std::string request;
+    while (!m_stop && request.find("\r\n\r\n") == std::string::npos) {
+        pollfd waiting{client, POLLIN, 0};
+        if (::poll(&waiting, 1, 50) <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t n = ::read(client, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        request.append(buffer, static_cast<size_t>(n));
+    }
+    if (request.find("\r\n\r\n") == std::string::npos) {
+        ::close(client);
+        return;
+    }
+
+    const size_t pathStart = request.find(' ') + 1;
+    std::string path = request.substr(pathStart, request.find(' ', pathStart) - pathStart);
+    std::string status = "404 Not Found", type = "text/plain", body = "not found";
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_requests[path];
+        if (const auto page = m_pages.find(path); page != m_pages.end()) {
+            status = "200 OK";
+            type = page->second.first;
+            body = page->second.second;
+        }
+    }
+    const std::string response = "HTTP/1.1 " + status + "\r\nContent-Type: " + type +
+                                 "\r\nContent-Length: " + std::to_string(body.size()) +
+                                 "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + body;
+    for (size_t sent = 0; sent < response.size();) {
+        const ssize_t n = ::send(client, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0)
+            break;
+        sent += static_cast<size_t>(n);
+    }
+    ::close(client);
+}

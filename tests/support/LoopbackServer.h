@@ -1,0 +1,42 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A tiny HTTP server on 127.0.0.1 (never any other address) serving fixed pages
+// to the browser under test. Each connection gets one response and is closed.
+class LoopbackServer
+{
+public:
+    LoopbackServer();
+    ~LoopbackServer();
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    void Serve(const std::string& path, const std::string& body,
+               const std::string& contentType = "text/html; charset=utf-8");
+
+    // "http://127.0.0.1:PORT" followed by the path.
+    wxString Url(const std::string& path) const;
+
+    int Requests(const std::string& path) const;
+
+private:
+    void AcceptLoop();
+    void Answer(int client);
+
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    mutable std::mutex m_mutex;
+    std::map<std::string, std::pair<std::string, std::string>> m_pages;
+    std::map<std::string, int> m_requests;
+    std::vector<std::thread> m_workers;
+    std::thread m_acceptor;
+};

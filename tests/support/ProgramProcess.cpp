@@ -1,0 +1,155 @@
+#include "support/ProgramProcess.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// The window's caption as the toolkit set it, in UTF-8.
+std::string Caption(Display* display, Window window)
+{
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::string caption;
+    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after,
+                           &data) == Success && data) {
+        caption.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+    }
+    return caption;
+}
+
+Window FindByCaption(Display* display, Window parent, const std::string& caption)
+{
+    if (Caption(display, parent) == caption)
+        return parent;
+    Window root, grandparent, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(display, parent, &root, &grandparent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !found; ++i)
+            found = FindByCaption(display, children[i], caption);
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
+int Run(const std::string& command)
+{
+    return std::system(command.c_str());
+}
+
+} // namespace
+
+ProgramProcess::ProgramProcess(const std::filesystem::path& home)
+{
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string entry = *variable;
+        if (!entry.starts_with("HOME=") && !entry.starts_with("XDG_CONFIG_HOME=") &&
+            !entry.starts_with("XDG_DATA_HOME="))
+            variables.push_back(entry);
+    }
+    variables.push_back("HOME=" + home.string());
+    variables.push_back("XDG_CONFIG_HOME=" + (home / ".config").string());
+    variables.push_back("XDG_DATA_HOME=" + (home / ".local/share").string());
+    std::vector<char*> envp;
+    for (auto& entry : variables)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    std::string program = SKYQUILL_EXECUTABLE;
+    char* argv[] = {program.data(), nullptr};
+    ::posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv, envp.data());
+}
+
+ProgramProcess::~ProgramProcess()
+{
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+}
+
+unsigned long ProgramProcess::WaitForWindow(const wxString& caption, int timeoutMs) const
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    Window found = 0;
+    while (!found && std::chrono::steady_clock::now() < deadline) {
+        found = FindByCaption(display, DefaultRootWindow(display), caption.utf8_string());
+        if (!found)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    XCloseDisplay(display);
+    return found;
+}
+
+void ProgramProcess::PointAt(unsigned long window) const
+{
+    Run("xdotool mousemove --window " + std::to_string(window) + " 200 200");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
+
+void ProgramProcess::PressKeys(unsigned long window, const std::string& keys) const
+{
+    PointAt(window);
+    Run("xdotool key --delay 50 " + keys);
+}
+
+void ProgramProcess::Type(unsigned long window, const std::string& text) const
+{
+    PointAt(window);
+    Run("xdotool type --delay 30 '" + text + "'");
+}
+
+void ProgramProcess::RequestClose(unsigned long window) const
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+    XCloseDisplay(display);
+}
+
+int ProgramProcess::WaitForExit(int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1;
+}

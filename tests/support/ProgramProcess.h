@@ -1,0 +1,35 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <filesystem>
+#include <string>
+
+// The real program started as its own process on the test's display, with the
+// test's scratch home, for what only a whole process can show: how it starts,
+// what real key presses do, and that closing it ends it.
+class ProgramProcess
+{
+public:
+    explicit ProgramProcess(const std::filesystem::path& home);
+    ~ProgramProcess();  // kills the program if it is still running
+
+    // Waits for a top-level window with exactly this caption; returns its X id or 0.
+    unsigned long WaitForWindow(const wxString& caption, int timeoutMs = 20000) const;
+
+    // Presses keys as a person would (xdotool syntax, "ctrl+x"), with the
+    // pointer over the window so that it has the keyboard.
+    void PressKeys(unsigned long window, const std::string& keys) const;
+    void Type(unsigned long window, const std::string& text) const;
+
+    // Asks the window to close as its close box does.
+    void RequestClose(unsigned long window) const;
+
+    // Waits for the program to end; returns its exit status, or -1 if it did not.
+    int WaitForExit(int timeoutMs = 10000);
+
+private:
+    void PointAt(unsigned long window) const;
+
+    int m_pid = -1;
+};

@@ -1,0 +1,51 @@
+// The test binary's start: a wx application without a main loop of its own,
+// so that each test can create real windows and run events until it has seen
+// what it waits for.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/dialog.h>
+#include <wx/modalhook.h>
+
+namespace {
+
+class TestApp : public wxApp
+{
+public:
+    bool OnInit() override { return true; }
+};
+
+// A modal dialog that no test expected would wait forever for a click.
+class CancelStrayDialogs : public wxModalDialogHook
+{
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        ADD_FAILURE() << "Unexpected modal dialog \"" << dialog->GetTitle().utf8_str().data() << "\"";
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+
+    wxApp::SetInstance(new TestApp);
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+        fprintf(stderr, "cannot start wxWidgets: is there a display?\n");
+        return 1;
+    }
+    CancelStrayDialogs strays;
+    strays.Register();
+    const int result = RUN_ALL_TESTS();
+    strays.Unregister();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return result;
+}

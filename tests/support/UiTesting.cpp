@@ -1,0 +1,108 @@
+#include "support/UiTesting.h"
+
+#include "settings/SettingsStore.h"
+
+#include <wx/app.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+int ExpectPrompt::OnInvoked(wxTextEntryDialog* dialog) const
+{
+    if (m_seen) {
+        m_seen->title = dialog->GetTitle();
+        m_seen->initialText = dialog->GetValue();
+        m_seen->message.clear();
+        for (wxWindow* child : dialog->GetChildren()) {
+            if (auto* label = dynamic_cast<wxStaticText*>(child))
+                m_seen->message += label->GetLabel();
+            if (auto* entry = dynamic_cast<wxTextCtrl*>(child))
+                m_seen->masked = entry->HasFlag(wxTE_PASSWORD);
+        }
+    }
+    dialog->SetValue(m_answer);
+    return m_button;
+}
+
+int ExpectMessage::OnInvoked(wxMessageDialog* dialog) const
+{
+    if (m_seen) {
+        m_seen->title = dialog->GetTitle();
+        m_seen->message = dialog->GetMessage();
+        m_seen->style = dialog->GetMessageDialogStyle();
+    }
+    return m_button;
+}
+
+bool RunUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+        wxMilliSleep(5);
+    }
+    return true;
+}
+
+void Pump(int milliseconds)
+{
+    RunUntil([] { return false; }, milliseconds);
+}
+
+void ScratchHomeTest::SetUp()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "skyquill-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    m_home = pattern;
+    ::setenv("HOME", m_home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", ConfigHome().c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (m_home / ".local/share").c_str(), 1);
+    SettingsStore::SetReporter([this](const wxString& message) { reported.push_back(message); });
+}
+
+void ScratchHomeTest::TearDown()
+{
+    SettingsStore::SetReporter(nullptr);
+    std::error_code ignored;
+    std::filesystem::permissions(m_home, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(m_home, ignored);
+}
+
+std::filesystem::path ScratchHomeTest::SettingsFile() const
+{
+    return ConfigHome() / "Tovia Skyquill" / "settings.ini";
+}
+
+void ScratchHomeTest::WriteSettingsFile(const std::string& text) const
+{
+    std::filesystem::create_directories(SettingsFile().parent_path());
+    WriteWholeFile(SettingsFile(), text);
+}
+
+std::string ScratchHomeTest::ReadSettingsFile() const
+{
+    return ReadWholeFile(SettingsFile());
+}
+
+std::string ReadWholeFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteWholeFile(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+// Helpers for tests that drive real windows: running the event loop until
+// something happens, a scratch home folder for each test, and expectations
+// that answer the program's modal dialogs.
+
+#include <gtest/gtest.h>
+
+#include <wx/msgdlg.h>
+#include <wx/string.h>
+#include <wx/textdlg.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// A failed dialog expectation fails the test instead of raising a wx assert,
+// whose modal window would hang a run without anyone to close it; an
+// unexpected dialog is cancelled rather than shown.
+class GTestModalHook;
+#define wxTEST_DIALOG_HOOK_CLASS GTestModalHook
+#include <wx/testing.h>
+
+class GTestModalHook : public wxTestingModalHook
+{
+public:
+    using wxTestingModalHook::wxTestingModalHook;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        const int answer = wxTestingModalHook::Enter(dialog);
+        return answer == wxID_NONE ? wxID_CANCEL : answer;
+    }
+    void ReportFailure(const wxString& message) override { ADD_FAILURE() << message.utf8_str().data(); }
+};
+
+// What a prompt showed when it was answered.
+struct PromptSeen
+{
+    wxString title;
+    wxString message;
+    wxString initialText;
+    bool masked = false;
+};
+
+// Answers a ShowPrompt with the given text and button.
+class ExpectPrompt : public wxExpectModalBase<wxTextEntryDialog, ExpectPrompt>
+{
+public:
+    explicit ExpectPrompt(const wxString& answer, int button = wxID_OK, PromptSeen* seen = nullptr)
+        : m_answer(answer), m_button(button), m_seen(seen) {}
+
+    // Also records what the prompt showed.
+    ExpectPrompt Seen(PromptSeen* seen) const { return ExpectPrompt(m_answer, m_button, seen); }
+
+protected:
+    int OnInvoked(wxTextEntryDialog* dialog) const override;
+
+private:
+    wxString m_answer;
+    int m_button;
+    PromptSeen* m_seen;
+};
+
+inline ExpectPrompt CancelPrompt(PromptSeen* seen = nullptr)
+{
+    return ExpectPrompt(wxString(), wxID_CANCEL, seen);
+}
+
+struct MessageSeen
+{
+    wxString title;
+    wxString message;
+    long style = 0;
+};
+
+// Answers a ShowMessage with the given button.
+class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage>
+{
+public:
+    explicit ExpectMessage(int button, MessageSeen* seen = nullptr) : m_button(button), m_seen(seen) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override;
+
+private:
+    int m_button;
+    MessageSeen* m_seen;
+};
+
+// Runs the event loop until the condition holds or the time is up.
+bool RunUntil(const std::function<bool()>& condition, int timeoutMs = 15000);
+
+// Runs the event loop for a while.
+void Pump(int milliseconds);
+
+// Gives each test its own empty home, configuration and data folders, and
+// collects what the settings store reports.
+class ScratchHomeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::filesystem::path Home() const { return m_home; }
+    std::filesystem::path ConfigHome() const { return m_home / ".config"; }
+    std::filesystem::path SettingsFile() const;
+
+    // Writes the settings file as a parent or an administrator would.
+    void WriteSettingsFile(const std::string& text) const;
+    std::string ReadSettingsFile() const;
+
+    std::vector<wxString> reported;
+
+private:
+    std::filesystem::path m_home;
+};
+
+std::string ReadWholeFile(const std::filesystem::path& path);
+void WriteWholeFile(const std::filesystem::path& path, const std::string& text);
