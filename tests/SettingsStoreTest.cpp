@@ -1,4 +1,5 @@
 #include "app/ApplicationInfo.h"
+#include "app/SkyquillApp.h"
 #include "settings/SettingsStore.h"
 #include "support/UiTesting.h"
 
@@ -182,6 +183,24 @@ TEST_F(SettingsStoreTest, WriteWhereTheFolderCannotBeMadeFails)
     EXPECT_NE(reported[0].Find("DefaultPage"), wxNOT_FOUND);
     EXPECT_NE(reported[0].Find(SettingsFile().string()), wxNOT_FOUND);
     EXPECT_EQ(Read("DefaultPage"), "<default>");
+}
+
+TEST_F(SettingsStoreTest, FailedWritesOfOneCommandShowTheUserOneMessage)
+{
+    ReportSettingsProblemsToUser();
+    fs::create_directories(ConfigHome());
+    WriteWholeFile(ConfigHome() / "Tovia Skyquill", "a file where the folder should be");
+
+    auto commandWritingTwoKeys = [] {
+        WriteSetting(AppTitle, "Settings", "LinkName1", "a");
+        WriteSetting(AppTitle, "Settings", "Link1", "b");
+        Pump(200);
+    };
+    MessageSeen seen;
+    wxTEST_DIALOG(commandWritingTwoKeys(), ExpectMessage(wxID_OK, &seen));
+    EXPECT_EQ(seen.title, "Tovia Skyquill");
+    EXPECT_NE(seen.message.Find(SettingsFile().string()), wxNOT_FOUND) << seen.message;
+    EXPECT_NE(seen.message.Find("Not a directory"), wxNOT_FOUND) << seen.message;
 }
 
 } // namespace

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Start-up time and memory of tovia-skyquill against a bare wxWebView program
+# loading the same page, with WebKit's defaults and with compositing off.
+#   bench/run.sh [RUNS]     (needs a display; run under xvfb-run -a on a server)
+# Time: hyperfine over whole runs that end when the page's load has finished.
+# Memory and CPU: the sum of PSS over the process tree once loaded, and the
+# CPU it burns in the three seconds after, as medians of loadtime.py runs.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+runs=${1:-10}
+command -v hyperfine >/dev/null || { echo "hyperfine is needed: apt-get install hyperfine" >&2; exit 1; }
+
+configs=("tovia auto" "bare on" "bare off")
+for page in tiny long; do
+  commands=()
+  for config in "${configs[@]}"; do
+    set -- $config
+    commands+=("python3 $here/loadtime.py --program $1 --compositing $2 --page $page --settle 0")
+  done
+  hyperfine --warmup 1 --runs "$runs" --export-markdown "/tmp/skyquill-bench-$page.md" "${commands[@]}"
+done
+
+echo
+echo "| program | compositing | page | median load s | median PSS MiB | median CPU s after load |"
+echo "|---|---|---|---|---|---|"
+for page in tiny long; do
+  for config in "${configs[@]}"; do
+    set -- $config
+    for _ in $(seq 5); do
+      python3 "$here/loadtime.py" --program "$1" --compositing "$2" --page "$page"
+    done | python3 -c '
+import json, statistics, sys
+rows = [json.loads(line) for line in sys.stdin]
+median = lambda key: statistics.median(r[key] for r in rows)
+r = rows[0]
+print(f"| {r[\"program\"]} | {r[\"compositing\"]} | {r[\"page\"]} | {median(\"load_seconds\"):.3f} | "
+      f"{median(\"pss_mib\"):.1f} | {median(\"cpu_after_load_seconds\"):.2f} |")'
+  done
+done
