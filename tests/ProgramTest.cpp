@@ -1,3 +1,4 @@
+#include "settings/Password.h"
 #include "support/LoopbackServer.h"
 #include "support/ProgramProcess.h"
 #include "support/UiTesting.h"
@@ -12,7 +13,9 @@ protected:
         ScratchHomeTest::SetUp();
         server.Serve("/start.html", "<html><head><title>Start Page</title></head><body>"
                                     "<input id='t' autofocus></body></html>");
-        WriteSettingsFile("[Settings]\nDefaultPage=" + server.Url("/start.html").utf8_string() + "\n");
+        server.Serve("/elsewhere.html", "<html><head><title>Somewhere Else</title></head></html>");
+        WriteSettingsFile("[Settings]\nDefaultPage=" + server.Url("/start.html").utf8_string() +
+                          "\nParental=" + HashPassword("Owl 7").utf8_string() + "\n");
     }
 
     LoopbackServer server;
@@ -37,6 +40,38 @@ TEST_F(ProgramTest, ClosingTheWindowEndsTheProgram)
     ProgramProcess program(Home());
     const unsigned long window = program.WaitForWindow("Start Page - Pipwander");
     ASSERT_NE(window, 0u);
+
+    program.RequestClose(window);
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+TEST_F(ProgramTest, ParentBrowsesWithRealKeyPresses)
+{
+    ProgramProcess program(Home());
+    const unsigned long window = program.WaitForWindow("Start Page - Pipwander");
+    ASSERT_NE(window, 0u);
+
+    program.PressKeys(window, "ctrl+b");
+    const unsigned long gate = program.WaitForWindow("Parental Controls");
+    ASSERT_NE(gate, 0u);
+    program.Type(gate, "Owl 7");
+    program.PressKeys(gate, "Return");
+
+    const unsigned long browse = program.WaitForWindow("Browse");
+    ASSERT_NE(browse, 0u);
+    program.PressKeys(browse, "ctrl+a BackSpace");
+    program.Type(browse, server.Url("/elsewhere.html").utf8_string());
+    program.PressKeys(browse, "Return");
+    EXPECT_NE(program.WaitForWindow("Somewhere Else - Pipwander"), 0u);
+}
+
+TEST_F(ProgramTest, ClosingTheMainWindowEndsTheProgramWithThePasswordWindowOpen)
+{
+    ProgramProcess program(Home());
+    const unsigned long window = program.WaitForWindow("Start Page - Pipwander");
+    ASSERT_NE(window, 0u);
+    program.PressKeys(window, "ctrl+p");
+    ASSERT_NE(program.WaitForWindow("Parental Controls Password Change"), 0u);
 
     program.RequestClose(window);
     EXPECT_EQ(program.WaitForExit(), 0);

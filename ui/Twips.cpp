@@ -26,3 +26,8 @@ wxPoint TwipsToPoint(const wxWindow* window, int left, int top)
 {
     return {TwipsToPixels(window, left), TwipsToPixels(window, top)};
 }
+
+wxFont LayoutFont()
+{
+    return wxFont(wxFontInfo(8).Family(wxFONTFAMILY_SWISS));
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <wx/font.h>
 #include <wx/gdicmn.h>
 
 class wxWindow;
@@ -9,3 +10,6 @@ class wxWindow;
 int TwipsToPixels(const wxWindow* window, int twips);
 wxSize TwipsToPixels(const wxWindow* window, int width, int height);
 wxPoint TwipsToPoint(const wxWindow* window, int left, int top);
+
+// The small sans serif face the twip layouts of the dialogs were drawn for.
+wxFont LayoutFont();

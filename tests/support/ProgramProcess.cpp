@@ -107,7 +107,9 @@ unsigned long ProgramProcess::WaitForWindow(const wxString& caption, int timeout
 
 void ProgramProcess::PointAt(unsigned long window) const
 {
-    Run("xdotool mousemove --window " + std::to_string(window) + " 200 200");
+    // Without a window manager nobody moves the keyboard focus but us.
+    Run("xdotool windowfocus --sync " + std::to_string(window) + " mousemove --window " +
+        std::to_string(window) + " 20 20");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 }
 

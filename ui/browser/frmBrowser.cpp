@@ -3,7 +3,10 @@
 #include "app/ApplicationInfo.h"
 #include "settings/modSettings.h"
 #include "ui/Twips.h"
+#include "ui/browser/PasswordGate.h"
 #include "ui/browser/WebBrowser.h"
+#include "ui/dialogs/Dialogs.h"
+#include "ui/parents/frmParents.h"
 
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -150,11 +153,21 @@ void frmBrowser::NavigateToQuickLink(int n)
         WebBrowser1->Navigate(LoadedSettings().Links[n - 1].Link);
 }
 
-void frmBrowser::mnuParent_Click(wxCommandEvent&) {}
+void frmBrowser::mnuParent_Click(wxCommandEvent&)
+{
+    frmParents::ShowWindow();
+}
 
 void frmBrowser::mnuSettings_Click(wxCommandEvent&) {}
 
-void frmBrowser::mnuBrowse_Click(wxCommandEvent&) {}
+void frmBrowser::mnuBrowse_Click(wxCommandEvent&)
+{
+    if (!PasswordGate(this))
+        return;
+    // A cancelled prompt still navigates, to the empty address.
+    WebBrowser1->Navigate(ShowPrompt("Enter the web address you would like to go to.", "Browse", "http://",
+                                     PromptEcho::Plain, this));
+}
 
 void frmBrowser::mnuExit_Click(wxCommandEvent&)
 {

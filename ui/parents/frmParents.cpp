@@ -1,0 +1,120 @@
+#include "ui/parents/frmParents.h"
+
+#include "app/ApplicationInfo.h"
+#include "settings/Password.h"
+#include "settings/SettingsStore.h"
+#include "settings/modSettings.h"
+#include "ui/Twips.h"
+#include "ui/dialogs/Dialogs.h"
+
+#include <wx/button.h>
+#include <wx/panel.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+frmParents* g_instance = nullptr;
+
+wxString StoredPassword()
+{
+    return ReadSetting(ApplicationInfo::AppTitle, modSettings::Section, modSettings::ParentalKey);
+}
+
+} // namespace
+
+frmParents* frmParents::ShowWindow()
+{
+    if (!g_instance)
+        g_instance = new frmParents;
+    g_instance->Show();
+    g_instance->Raise();
+    return g_instance;
+}
+
+frmParents* frmParents::Instance()
+{
+    return g_instance;
+}
+
+frmParents::frmParents()
+    : wxFrame(nullptr, wxID_ANY, "Parental Controls Password Change")
+{
+    auto* panel = new wxPanel(this);
+    panel->SetFont(LayoutFont());
+
+    // Each label stands before its field so that the focus runs through the
+    // fields, then Save, then Cancel.
+    auto addRow = [&](const wxString& text, int top, int labelHeight, int fieldTop) {
+        auto* label = new wxStaticText(panel, wxID_ANY, text, TwipsToPoint(this, 240, top),
+                                       TwipsToPixels(this, 1575, labelHeight));
+        label->Wrap(TwipsToPixels(this, 1575));
+        return new wxTextCtrl(panel, wxID_ANY, wxString(), TwipsToPoint(this, 2160, fieldTop),
+                              TwipsToPixels(this, 1695, 285), wxTE_PASSWORD);
+    };
+    txtCurrent = addRow("Enter the Current Parental Password", 360, 375, 480);
+    txtNew = addRow("Enter Your New Parental Password", 1080, 375, 1080);
+    txtNewAgain = addRow("Confirm the New Parental Password", 1680, 495, 1680);
+
+    cmdSave = new wxButton(panel, wxID_ANY, "&Save", TwipsToPoint(this, 720, 2400), TwipsToPixels(this, 1215, 495));
+    cmdExit = new wxButton(panel, wxID_ANY, "&Cancel", TwipsToPoint(this, 2640, 2400), TwipsToPixels(this, 1215, 495));
+    cmdSave->SetDefault();  // Enter saves; nothing answers Esc
+
+    SetClientSize(TwipsToPixels(this, 4680, 3030));
+
+    cmdSave->Bind(wxEVT_BUTTON, &frmParents::cmdSave_Click, this);
+    cmdExit->Bind(wxEVT_BUTTON, &frmParents::cmdExit_Click, this);
+    Bind(wxEVT_CLOSE_WINDOW, &frmParents::Form_QueryUnload, this);
+    txtCurrent->SetFocus();
+}
+
+frmParents::~frmParents()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+void frmParents::cmdSave_Click(wxCommandEvent&)
+{
+    switch (DecidePasswordChange(StoredPassword(), txtCurrent->GetValue(), txtNew->GetValue(),
+                                 txtNewAgain->GetValue())) {
+    case PasswordChange::WrongCurrent:
+        ShowMessage("The original password is invalid", MessageButtons::OK, "Invalid Password", this);
+        break;
+    case PasswordChange::NotConfirmed:
+        ShowMessage("The new password was not confirmed successfully.  Re-Enter the new password.",
+                    MessageButtons::OK, "Invaild Password", this);
+        break;
+    case PasswordChange::Save:
+        WriteSetting(ApplicationInfo::AppTitle, modSettings::Section, modSettings::ParentalKey,
+                     HashPassword(txtNew->GetValue()));
+        break;
+    }
+    // The fields stay as typed, so a refused entry can be corrected.
+    Hide();
+}
+
+void frmParents::cmdExit_Click(wxCommandEvent&)
+{
+    ClearAndHide();
+}
+
+void frmParents::Form_QueryUnload(wxCloseEvent& event)
+{
+    // The close box cancels: typed passwords must not linger in a window that
+    // anyone can open without a password.
+    if (event.CanVeto()) {
+        event.Veto();
+        ClearAndHide();
+    } else {
+        Destroy();
+    }
+}
+
+void frmParents::ClearAndHide()
+{
+    txtNew->Clear();
+    txtNewAgain->Clear();
+    txtCurrent->Clear();
+    Hide();
+}
