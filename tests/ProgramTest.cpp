@@ -65,16 +65,23 @@ TEST_F(ProgramTest, ParentBrowsesWithRealKeyPresses)
     EXPECT_NE(program.WaitForWindow("Somewhere Else - Pipwander"), 0u);
 }
 
-TEST_F(ProgramTest, ClosingTheMainWindowEndsTheProgramWithThePasswordWindowOpen)
+TEST_F(ProgramTest, ClosingTheMainWindowEndsTheProgramWhateverElseIsOpen)
 {
-    ProgramProcess program(Home());
-    const unsigned long window = program.WaitForWindow("Start Page - Pipwander");
-    ASSERT_NE(window, 0u);
-    program.PressKeys(window, "ctrl+p");
-    ASSERT_NE(program.WaitForWindow("Parental Controls Password Change"), 0u);
+    const struct { const char* keys; const char* opens; } cases[] = {
+        {"ctrl+p", "Parental Controls Password Change"},
+        {"ctrl+a", "About Tovia Skyquill"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opens);
+        ProgramProcess program(Home());
+        const unsigned long window = program.WaitForWindow("Start Page - Pipwander");
+        ASSERT_NE(window, 0u);
+        program.PressKeys(window, c.keys);
+        ASSERT_NE(program.WaitForWindow(c.opens), 0u);
 
-    program.RequestClose(window);
-    EXPECT_EQ(program.WaitForExit(), 0);
+        program.RequestClose(window);
+        EXPECT_EQ(program.WaitForExit(), 0);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/ApplicationInfo.h"
 #include "settings/modSettings.h"
 #include "ui/Twips.h"
+#include "ui/about/frmAbout.h"
 #include "ui/browser/PasswordGate.h"
 #include "ui/browser/WebBrowser.h"
 #include "ui/dialogs/Dialogs.h"
@@ -174,4 +175,7 @@ void frmBrowser::mnuExit_Click(wxCommandEvent&)
     Close(true);
 }
 
-void frmBrowser::mnuAbout_Click(wxCommandEvent&) {}
+void frmBrowser::mnuAbout_Click(wxCommandEvent&)
+{
+    frmAbout::ShowWindow();
+}
