@@ -13,6 +13,7 @@ protected:
         ScratchHomeTest::SetUp();
         server.Serve("/start.html", "<html><head><title>Start Page</title></head><body>"
                                     "<input id='t' autofocus></body></html>");
+        server.Serve("/new-start.html", "<html><head><title>New Start</title></head></html>");
         server.Serve("/elsewhere.html", "<html><head><title>Somewhere Else</title></head></html>");
         WriteSettingsFile("[Settings]\nDefaultPage=" + server.Url("/start.html").utf8_string() +
                           "\nParental=" + HashPassword("Owl 7").utf8_string() + "\n");
@@ -82,6 +83,34 @@ TEST_F(ProgramTest, ClosingTheMainWindowEndsTheProgramWhateverElseIsOpen)
         program.RequestClose(window);
         EXPECT_EQ(program.WaitForExit(), 0);
     }
+}
+
+TEST_F(ProgramTest, ParentChangesTheStartPageAndTheNextStartOpensIt)
+{
+    {
+        ProgramProcess program(Home());
+        const unsigned long window = program.WaitForWindow("Start Page - Pipwander");
+        ASSERT_NE(window, 0u);
+        program.PressKeys(window, "ctrl+s");
+        const unsigned long gate = program.WaitForWindow("Parental Controls");
+        ASSERT_NE(gate, 0u);
+        program.Type(gate, "Owl 7");
+        program.PressKeys(gate, "Return");
+
+        const unsigned long settings = program.WaitForWindow("Tovia Skyquill Settings");
+        ASSERT_NE(settings, 0u);
+        program.Click(settings, 400, 290);  // the start page field
+        program.PressKeys(settings, "ctrl+a BackSpace");
+        program.Type(settings, server.Url("/new-start.html").utf8_string());
+        program.PressKeys(settings, "alt+c");
+        ASSERT_TRUE(RunUntil([&] { return ReadSettingsFile().find("new-start.html") != std::string::npos; }, 5000))
+            << ReadSettingsFile();
+
+        program.PressKeys(window, "ctrl+x");
+        EXPECT_EQ(program.WaitForExit(), 0);
+    }
+    ProgramProcess again(Home());
+    EXPECT_NE(again.WaitForWindow("New Start - Pipwander"), 0u);
 }
 
 } // namespace

@@ -29,16 +29,10 @@ protected:
         return found;
     }
 
-    // Runs the settings-writer helper; as root it drops to an ordinary user so
-    // that folder permissions apply to it.
-    int RunWriter(const std::string& prefix, int count, const std::string& stderrFile = "/dev/null") const
+    int RunWriter(const std::string& prefix, int count, const std::string& stderrFile) const
     {
-        std::string command;
-        if (::geteuid() == 0)
-            command = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-        command += std::string(SETTINGS_WRITER_EXECUTABLE) + " '" + ConfigHome().string() + "' " + prefix +
-                   " " + std::to_string(count) + " 2>'" + stderrFile + "'";
-        return WEXITSTATUS(std::system(command.c_str()));
+        return RunCoreHelperAsUser({"write-settings", ConfigHome().string(), prefix, std::to_string(count)},
+                                   "/dev/null", stderrFile);
     }
 };
 
@@ -112,7 +106,7 @@ TEST_F(SettingsStoreTest, FileIsPrivateAndNoTemporaryFilesRemain)
 TEST_F(SettingsStoreTest, TwoProcessesWritingAtOnceLoseNothing)
 {
     constexpr int kEach = 60;
-    const std::string writer = SETTINGS_WRITER_EXECUTABLE;
+    const std::string writer = std::string(CORE_HELPER_EXECUTABLE) + " write-settings";
     const std::string home = ConfigHome().string();
     const std::string command = "sh -c \"" + writer + " '" + home + "' A " + std::to_string(kEach) +
                                 " & a=\\$!; " + writer + " '" + home + "' B " + std::to_string(kEach) +

@@ -125,6 +125,13 @@ void ProgramProcess::Type(unsigned long window, const std::string& text) const
     Run("xdotool type --delay 30 '" + text + "'");
 }
 
+void ProgramProcess::Click(unsigned long window, int x, int y) const
+{
+    Run("xdotool windowfocus --sync " + std::to_string(window) + " mousemove --window " + std::to_string(window) +
+        " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
+
 void ProgramProcess::RequestClose(unsigned long window) const
 {
     Display* display = XOpenDisplay(nullptr);

@@ -22,6 +22,9 @@ public:
     void PressKeys(unsigned long window, const std::string& keys) const;
     void Type(unsigned long window, const std::string& text) const;
 
+    // Clicks at a point of the window, in pixels from its top left corner.
+    void Click(unsigned long window, int x, int y) const;
+
     // Asks the window to close as its close box does.
     void RequestClose(unsigned long window) const;
 

@@ -1,6 +1,8 @@
 // The test binary's start: a wx application without a main loop of its own,
 // so that each test can create real windows and run events until it has seen
 // what it waits for.
+#include "support/UiTesting.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -28,7 +30,19 @@ protected:
     void Exit(wxDialog*) override {}
 };
 
+CancelStrayDialogs* g_strays = nullptr;
+
 } // namespace
+
+AllowRealDialogs::AllowRealDialogs()
+{
+    g_strays->Unregister();
+}
+
+AllowRealDialogs::~AllowRealDialogs()
+{
+    g_strays->Register();
+}
 
 int main(int argc, char** argv)
 {
@@ -43,6 +57,7 @@ int main(int argc, char** argv)
     }
     CancelStrayDialogs strays;
     strays.Register();
+    g_strays = &strays;
     const int result = RUN_ALL_TESTS();
     strays.Unregister();
     wxTheApp->OnExit();

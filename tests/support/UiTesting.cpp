@@ -8,6 +8,8 @@
 #include <wx/utils.h>
 
 #include <chrono>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -91,6 +93,20 @@ void ScratchHomeTest::WriteSettingsFile(const std::string& text) const
 std::string ScratchHomeTest::ReadSettingsFile() const
 {
     return ReadWholeFile(SettingsFile());
+}
+
+int RunCoreHelperAsUser(const std::vector<std::string>& arguments, const std::string& stdoutFile,
+                        const std::string& stderrFile)
+{
+    std::string command;
+    if (::geteuid() == 0)
+        command = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    command += CORE_HELPER_EXECUTABLE;
+    for (const std::string& argument : arguments)
+        command += " '" + argument + "'";
+    command += " >'" + stdoutFile + "' 2>'" + stderrFile + "'";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string ReadWholeFile(const std::filesystem::path& path)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/string.h>
 #include <wx/textdlg.h>
@@ -117,6 +118,44 @@ protected:
 private:
     std::filesystem::path m_home;
 };
+
+// Answers the file-open dialog with a path, or cancels it.
+class ExpectFile : public wxExpectModalBase<wxFileDialog, ExpectFile>
+{
+public:
+    explicit ExpectFile(const wxString& path, int button = wxID_OK, wxString* wildcard = nullptr)
+        : m_path(path), m_button(button), m_wildcard(wildcard) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        if (m_wildcard)
+            *m_wildcard = dialog->GetWildcard();
+        if (m_button == wxID_OK)
+            dialog->SetPath(m_path);
+        return m_button;
+    }
+
+private:
+    wxString m_path;
+    int m_button;
+    wxString* m_wildcard;
+};
+
+// Lets real modal dialogs appear while it lives, for tests that answer them
+// with real key presses.
+class AllowRealDialogs
+{
+public:
+    AllowRealDialogs();
+    ~AllowRealDialogs();
+};
+
+// Runs the core helper with these arguments as an ordinary user, so that
+// folder and file permissions apply even when the tests run as root. The
+// folders it uses must be reachable by that user. Returns its exit status.
+int RunCoreHelperAsUser(const std::vector<std::string>& arguments, const std::string& stdoutFile,
+                        const std::string& stderrFile);
 
 std::string ReadWholeFile(const std::filesystem::path& path);
 void WriteWholeFile(const std::filesystem::path& path, const std::string& text);

@@ -7,6 +7,7 @@
 #include "ui/browser/PasswordGate.h"
 #include "ui/browser/WebBrowser.h"
 #include "ui/dialogs/Dialogs.h"
+#include "ui/linksettings/frmSettings.h"
 #include "ui/parents/frmParents.h"
 
 #include <wx/menu.h>
@@ -63,6 +64,7 @@ frmBrowser::frmBrowser()
 
 frmBrowser::~frmBrowser()
 {
+    modSettings::SetStartPageField(nullptr);
     if (g_instance == this)
         g_instance = nullptr;
 }
@@ -117,6 +119,7 @@ void frmBrowser::LayoutControls()
 
 void frmBrowser::Form_Load()
 {
+    frmSettings::ConnectToLoadSettings();
     LoadSettings();
     WebBrowser1->Navigate(LoadedSettings().StartPage);
 }
@@ -159,7 +162,11 @@ void frmBrowser::mnuParent_Click(wxCommandEvent&)
     frmParents::ShowWindow();
 }
 
-void frmBrowser::mnuSettings_Click(wxCommandEvent&) {}
+void frmBrowser::mnuSettings_Click(wxCommandEvent&)
+{
+    if (PasswordGate(this))
+        frmSettings::ShowWindow();
+}
 
 void frmBrowser::mnuBrowse_Click(wxCommandEvent&)
 {

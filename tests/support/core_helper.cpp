@@ -1,0 +1,45 @@
+// Runs one core operation in a process of its own, so that tests can run it
+// as an ordinary user (folder permissions do not bind root) or several at once.
+//   core-helper write-settings CONFIG_HOME PREFIX COUNT
+//       writes PREFIX0..PREFIX<COUNT-1> = "value-PREFIX<i>"; exits 1 when a write failed
+//   core-helper copy-picture SOURCE PROGRAM_FOLDER USER_FOLDER
+//       prints the stored path, or the error on standard error and exits 1
+#include "app/ApplicationInfo.h"
+#include "settings/QuickLinkPicture.h"
+#include "settings/SettingsStore.h"
+
+#include <wx/init.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    if (argc != 5)
+        return 2;
+    wxInitializer init;
+    const std::string command = argv[1];
+
+    if (command == "write-settings") {
+        const SettingsStore store(argv[2]);
+        const wxString prefix = wxString::FromUTF8(argv[3]);
+        const int count = std::atoi(argv[4]);
+        bool ok = true;
+        for (int i = 0; i < count; ++i) {
+            const wxString key = wxString::Format("%s%d", prefix, i);
+            ok = store.Write(ApplicationInfo::AppTitle, "Settings", key, "value-" + key) && ok;
+        }
+        return ok ? 0 : 1;
+    }
+    if (command == "copy-picture") {
+        const PictureCopy copy = CopyQuickLinkPicture(argv[2], argv[3], argv[4]);
+        if (!copy.ok) {
+            std::fprintf(stderr, "%s\n", copy.error.utf8_str().data());
+            return 1;
+        }
+        std::printf("%s\n", copy.storedPath.utf8_str().data());
+        return 0;
+    }
+    return 2;
+}

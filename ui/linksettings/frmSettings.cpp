@@ -1,0 +1,257 @@
+#include "ui/linksettings/frmSettings.h"
+
+#include "app/ApplicationInfo.h"
+#include "settings/QuickLinkPicture.h"
+#include "settings/SettingsStore.h"
+#include "settings/modSettings.h"
+#include "ui/Twips.h"
+#include "ui/dialogs/Dialogs.h"
+
+#include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/settings.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+frmSettings* g_instance = nullptr;
+
+const wxColour kLightGrey(0xE0, 0xE0, 0xE0);
+
+// Where Frame1's inner controls start, in twips from the window's corner.
+constexpr int kFrameLeft = 120;
+constexpr int kFrameTop = 840;
+
+struct LinkPrompts
+{
+    const char* title;
+    const char* titleCaption;
+};
+
+// Link 1 asks to "Enter" a title, the others to "Choose" one.
+constexpr LinkPrompts kTitlePrompts[QuickLinkCount] = {
+    {"Enter a Title for Link1", "Enter a Title"},
+    {"Choose a Title for Link2", "Choose a Title"},
+    {"Choose a Title for Link3", "Choose a Title"},
+    {"Choose a Title for Link4", "Choose a Title"},
+};
+
+// Example sites shown above the four links; fixed, as the window was drawn.
+constexpr const char* kSiteNames[QuickLinkCount] = {"PBS KIDS", "Sesame Street", "Nat Geo Kids", "Storyline Online"};
+
+void Write(const wxString& key, const wxString& value)
+{
+    WriteSetting(ApplicationInfo::AppTitle, modSettings::Section, key, value);
+}
+
+} // namespace
+
+frmSettings* frmSettings::Get()
+{
+    if (!g_instance)
+        g_instance = new frmSettings;
+    return g_instance;
+}
+
+frmSettings* frmSettings::Instance()
+{
+    return g_instance;
+}
+
+frmSettings* frmSettings::ShowWindow()
+{
+    frmSettings* window = Get();
+    window->Show();
+    window->Raise();
+    return window;
+}
+
+frmSettings::frmSettings()
+    : wxFrame(nullptr, wxID_ANY, "Tovia Skyquill Settings")
+{
+    auto* panel = new wxPanel(this);
+    panel->SetBackgroundColour(kLightGrey);
+    panel->SetFont(LayoutFont());
+
+    auto place = [this](wxWindow* control, int left, int top, int width, int height, const wxString& name) {
+        control->SetPosition(TwipsToPoint(this, left, top));
+        control->SetSize(TwipsToPixels(this, width, height));
+        control->SetName(name);
+        return control;
+    };
+    auto inFrame = [&](wxWindow* control, int left, int top, int width, int height, const wxString& name) {
+        return place(control, kFrameLeft + left, kFrameTop + top, width, height, name);
+    };
+    auto whiteLabel = [&](const wxString& text, long style) {
+        auto* label = new wxStaticText(panel, wxID_ANY, text, wxDefaultPosition, wxDefaultSize,
+                                       style | wxST_NO_AUTORESIZE);
+        label->SetBackgroundColour(*wxWHITE);
+        return label;
+    };
+
+    place(whiteLabel(wxString(), wxALIGN_CENTRE_HORIZONTAL), 360, 240, 6975, 495, "Label1");
+    auto* Frame1 = new wxStaticBox(panel, wxID_ANY, "Links");
+    Frame1->SetBackgroundColour(*wxWHITE);
+    place(Frame1, 120, 840, 7695, 3135, "Frame1");
+
+    // Created in focus order: the options, the pictures, the buttons, the start page.
+    constexpr int optionLefts[] = {360, 2040, 3840, 5880};
+    constexpr int optionWidths[] = {1215, 855, 1575, 1455};
+    for (int n = 0; n < 5; ++n) {
+        const bool hidden = n == 4;
+        Option[n] = new wxRadioButton(panel, wxID_ANY, hidden ? "Option5" : wxString::Format("Link%d", n + 1),
+                                      wxDefaultPosition, wxDefaultSize, n == 0 ? wxRB_GROUP : 0);
+        Option[n]->SetBackgroundColour(*wxWHITE);
+        inFrame(Option[n], hidden ? 360 : optionLefts[n], hidden ? 2760 : 2400, hidden ? 615 : optionWidths[n],
+                255, wxString::Format("Option%d", n + 1));
+    }
+    // The hidden fifth option means "no link chosen"; the parent can leave it but never come back.
+    Option[4]->SetValue(true);
+    Option[4]->Hide();
+
+    constexpr int pictureLefts[] = {240, 1800, 3720, 5640};
+    for (int n = 0; n < QuickLinkCount; ++n) {
+        auto* picture = new wxPanel(panel);
+        picture->SetBackgroundColour(n == 1 || n == 2 ? wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW) : *wxWHITE);
+        inFrame(picture, pictureLefts[n], n == 3 ? 600 : 720, 1500, 1440, wxString::Format("pic%d", n + 1));
+    }
+
+    auto* cmdChange = new wxButton(panel, wxID_ANY, "&Change");
+    place(cmdChange, 720, 4680, 1335, 495, "cmdChange");
+    auto* cmdDefault = new wxButton(panel, wxID_ANY, "&Default");
+    place(cmdDefault, 3240, 4680, 1455, 495, "cmdDefault");
+    auto* cmdExit = new wxButton(panel, wxID_ANY, "&Exit");
+    place(cmdExit, 5760, 4680, 1455, 495, "cmdExit");
+    txtDefault = new wxTextCtrl(panel, wxID_ANY);
+    place(txtDefault, 1560, 4200, 6255, 285, "txtDefault");
+
+    constexpr int labelLefts[] = {120, 1800, 3720, 5640};
+    for (int n = 0; n < QuickLinkCount; ++n)
+        inFrame(whiteLabel(kSiteNames[n], wxALIGN_CENTRE_HORIZONTAL), labelLefts[n], 360, 1455, n == 0 ? 375 : 255,
+                wxString::Format("lbl%d", n + 1));
+    wxWindow* Label2 = place(whiteLabel("Default Start Page", 0), 120, 4200, 1335, 255, "Label2");
+
+    // This face is wider than the one the window was drawn for: the label
+    // keeps its whole text and the field starts after it.
+    const int labelWidth = Label2->GetTextExtent(Label2->GetLabel()).x + 2;
+    if (labelWidth > Label2->GetSize().x) {
+        Label2->SetSize(labelWidth, -1);
+        const wxRect field = txtDefault->GetRect();
+        const int left = Label2->GetRect().GetRight() + TwipsToPixels(this, 60);
+        txtDefault->SetSize(left, field.y, field.GetRight() - left + 1, field.height);
+    }
+
+    SetClientSize(TwipsToPixels(this, 7950, 5385));
+
+    cmdChange->Bind(wxEVT_BUTTON, &frmSettings::cmdChange_Click, this);
+    cmdDefault->Bind(wxEVT_BUTTON, &frmSettings::cmdDefault_Click, this);
+    cmdExit->Bind(wxEVT_BUTTON, &frmSettings::cmdExit_Click, this);
+    Bind(wxEVT_CLOSE_WINDOW, &frmSettings::Form_QueryUnload, this);
+}
+
+frmSettings::~frmSettings()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+void frmSettings::ConnectToLoadSettings()
+{
+    modSettings::SetStartPageField([](const wxString& startPage) { Get()->SetStartPage(startPage); });
+}
+
+void frmSettings::SetStartPage(const wxString& startPage)
+{
+    txtDefault->ChangeValue(startPage);
+}
+
+int frmSettings::SelectedLink() const
+{
+    for (int n = 0; n < QuickLinkCount; ++n)
+        if (Option[n]->GetValue())
+            return n + 1;
+    return 0;
+}
+
+void frmSettings::ShowOpen(wxString& fileName, wxString& fileTitle)
+{
+    wxFileDialog CommonDialog1(this, wxFileSelectorPromptStr, wxString(), wxString(),
+                               "Graphics Interchange Format (*.gif)|*.gif|"
+                               "JPEG Interchange Format (*.jpg,*.jpeg)|*.jpg;*.jpeg|"
+                               "Bitmap Files (*.bmp)|*.bmp",
+                               wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    // A cancelled dialog chooses nothing, even after an earlier choice.
+    fileName.clear();
+    fileTitle.clear();
+    if (CommonDialog1.ShowModal() == wxID_OK) {
+        fileName = CommonDialog1.GetPath();
+        // GTK's chooser reports only what was picked in it; a path set on the
+        // dialog before it was shown (by a test script) is kept by wx itself.
+        if (fileName.empty())
+            fileName = CommonDialog1.wxFileDialogBase::GetPath();
+        fileTitle = wxFileName(fileName).GetFullName();
+    }
+}
+
+void frmSettings::cmdChange_Click(wxCommandEvent&)
+{
+    if (const int n = SelectedLink()) {
+        const LinkPrompts& prompts = kTitlePrompts[n - 1];
+        const wxString title = ShowPrompt(prompts.title, prompts.titleCaption, wxString(), PromptEcho::Plain, this);
+        const wxString url =
+            ShowPrompt(wxString::Format("Enter the URL for Link%d", n), "Enter the URL", wxString(), PromptEcho::Plain, this);
+        wxString fileName, fileTitle;
+        ShowOpen(fileName, fileTitle);
+        if (url.empty() || fileName.empty())
+            return;  // nothing is written, not even the start page
+
+        Write(modSettings::LinkNameKey(n), title);
+        Write(modSettings::LinkKey(n), url);
+        const PictureCopy copy = CopyQuickLinkPicture(fileName.utf8_string(), ApplicationInfo::AppFolder().utf8_string(),
+                                                      UserPictureFolder());
+        if (!copy.ok) {
+            // The link is saved; its picture is not pointed at a file that is not there.
+            ShowMessage(copy.error, MessageButtons::OK, ApplicationInfo::AppTitle, this);
+            return;
+        }
+        Write(modSettings::IconKey(n), copy.storedPath);
+    }
+
+    Write(modSettings::DefaultPageKey, txtDefault->GetValue());
+    LoadSettings();
+    if (Option[4]->GetValue())
+        Hide();
+}
+
+void frmSettings::cmdDefault_Click(wxCommandEvent&)
+{
+    const int answer = ShowMessage("Are you sure that you want to reset the default links?\r\n"
+                                   "Any special settings you have chosen will be lost!",
+                                   MessageButtons::YesNo, "Warning", this);
+    if (answer != wxID_YES)
+        return;
+    for (const auto& [key, value] : modSettings::ResetWrites())
+        Write(key, value);
+    LoadSettings();
+}
+
+void frmSettings::cmdExit_Click(wxCommandEvent&)
+{
+    Hide();
+}
+
+void frmSettings::Form_QueryUnload(wxCloseEvent& event)
+{
+    // The close box hides the window as Exit does; nothing is lost.
+    if (event.CanVeto()) {
+        event.Veto();
+        Hide();
+    } else {
+        Destroy();
+    }
+}
