@@ -2,7 +2,10 @@
 
 #include <wx/string.h>
 
+#include "ui/browser/PagePolicy.h"
+
 #include <functional>
+#include <set>
 
 class wxWebView;
 class wxWebViewEvent;
@@ -32,9 +35,22 @@ public:
     void SetTitleChangeHandler(std::function<void(const wxString& title)> handler);
 
 private:
+    // The engine's callbacks, which put the page policy into effect.
+    friend class EngineLock;
+
     void OnTitleChanged(wxWebViewEvent& event);
     void OnNavigated(wxWebViewEvent& event);
 
+    bool AskedByProgram(const wxString& uri) const { return m_programUris.count(uri) != 0; }
+
+    // Loads an address that a page asked to open in a new window, here instead.
+    void OpenHere(const wxString& uri);
+
+    // The engine's web process died: bring the page back, or a friendly one.
+    void Recover();
+
     wxWebView* m_view;
     std::function<void(const wxString&)> m_titleChange;
+    std::set<wxString> m_programUris;  // addresses the program itself loaded
+    CrashGuard m_crashGuard;
 };

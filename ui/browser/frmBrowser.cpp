@@ -5,6 +5,7 @@
 #include "ui/Twips.h"
 #include "ui/about/frmAbout.h"
 #include "ui/browser/PasswordGate.h"
+#include "ui/browser/QuickLinkBar.h"
 #include "ui/browser/WebBrowser.h"
 #include "ui/dialogs/Dialogs.h"
 #include "ui/linksettings/frmSettings.h"
@@ -27,7 +28,9 @@ const wxString kCaptionSuffix = " - Pipwander";
 // The banner and the browser's place, in twips.
 constexpr int kBrowserLeft = 360;
 constexpr int kBrowserTop = 960;
+constexpr int kBrowserTopWithQuickLinks = 1080;
 constexpr int kBrowserMargin = 360;
+constexpr int kQuickLinksLeft = 6135;  // just right of "SKYQUILL"
 
 } // namespace
 
@@ -54,6 +57,14 @@ frmBrowser::frmBrowser()
         label->SetBackgroundColour(kLightGrey);
     }
 
+    // The child's quick links sit beside the banner, outside the page.
+    m_quickLinks = new QuickLinkBar(m_client, [this](int n) { NavigateToQuickLink(n); });
+    m_quickLinks->SetBackgroundColour(kLightGrey);
+    m_linksListener = modSettings::AddLinksChangedListener([this] {
+        m_quickLinks->ShowLinks(LoadedSettings());
+        LayoutControls();
+    });
+
     CreateMenus();
     SetClientSize(TwipsToPixels(this, 11880, 8310));
     m_client->Bind(wxEVT_SIZE, &frmBrowser::Form_Resize, this);
@@ -65,6 +76,7 @@ frmBrowser::frmBrowser()
 frmBrowser::~frmBrowser()
 {
     modSettings::SetStartPageField(nullptr);
+    modSettings::RemoveLinksChangedListener(m_linksListener);
     if (g_instance == this)
         g_instance = nullptr;
 }
@@ -111,10 +123,15 @@ void frmBrowser::LayoutControls()
 {
     // The browser fills the client area below the banner and follows resizing.
     const wxSize client = m_client->GetClientSize();
-    const wxPoint origin = TwipsToPoint(this, kBrowserLeft, kBrowserTop);
+    // The quick links need a little more height than the banner alone.
+    const int top = m_quickLinks->Buttons().empty() ? kBrowserTop : kBrowserTopWithQuickLinks;
+    const wxPoint origin = TwipsToPoint(this, kBrowserLeft, top);
     const int margin = TwipsToPixels(this, kBrowserMargin);
     const wxSize size(std::max(0, client.x - origin.x - margin), std::max(0, client.y - origin.y - margin));
     WebBrowser1->Control()->SetSize(wxRect(origin, size));
+
+    const int barLeft = TwipsToPixels(this, kQuickLinksLeft);
+    m_quickLinks->SetSize(barLeft, FromDIP(4), std::max(0, client.x - barLeft - margin), origin.y - FromDIP(6));
 }
 
 void frmBrowser::Form_Load()

@@ -2,6 +2,7 @@
 
 #include <wx/frame.h>
 
+class QuickLinkBar;
 class WebBrowser;
 class wxMenuItem;
 class wxPanel;
@@ -29,6 +30,7 @@ public:
     void NavigateToQuickLink(int n);
 
     WebBrowser& Browser() { return *WebBrowser1; }
+    QuickLinkBar& QuickLinks() { return *m_quickLinks; }
 
 private:
     void CreateMenus();
@@ -49,4 +51,6 @@ private:
     wxStaticText* Label1 = nullptr;
     wxStaticText* Label2 = nullptr;
     WebBrowser* WebBrowser1 = nullptr;
+    QuickLinkBar* m_quickLinks = nullptr;
+    int m_linksListener = 0;
 };
