@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/image.h>
 #include <wx/init.h>
+#include <wx/log.h>
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
 
@@ -55,6 +57,10 @@ int main(int argc, char** argv)
         fprintf(stderr, "cannot start wxWidgets: is there a display?\n");
         return 1;
     }
+    // Log messages go to the terminal: a log window would wait for a click.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxInitAllImageHandlers();
+
     CancelStrayDialogs strays;
     strays.Register();
     g_strays = &strays;
