@@ -28,12 +28,6 @@ for page in tiny long; do
     set -- $config
     for _ in $(seq 5); do
       python3 "$here/loadtime.py" --program "$1" --compositing "$2" --page "$page"
-    done | python3 -c '
-import json, statistics, sys
-rows = [json.loads(line) for line in sys.stdin]
-median = lambda key: statistics.median(r[key] for r in rows)
-r = rows[0]
-print(f"| {r[\"program\"]} | {r[\"compositing\"]} | {r[\"page\"]} | {median(\"load_seconds\"):.3f} | "
-      f"{median(\"pss_mib\"):.1f} | {median(\"cpu_after_load_seconds\"):.2f} |")'
+    done | python3 "$here/summarize.py"
   done
 done
