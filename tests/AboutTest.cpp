@@ -28,23 +28,26 @@ protected:
     void TearDown() override
     {
         frmAbout::SetAddressOpener(nullptr);
-        for (wxWindow* window : wxTopLevelWindows)
-            window->Destroy();
-        Pump(50);
         ScratchHomeTest::TearDown();
     }
 
     static wxString Text(frmAbout* about, const char* name) { return about->FindWindow(name)->GetLabel(); }
 
-    static void Click(frmAbout* about, const char* name)
+    static void Click(frmAbout* about, const char* name) { ClickButton(about->FindWindow(name)); }
+
+    // The main window at a loopback start page, once its title has arrived.
+    frmBrowser* OpenBrowser()
     {
-        wxWindow* button = about->FindWindow(name);
-        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-        click.SetEventObject(button);
-        button->ProcessWindowEvent(click);
+        server.Serve("/start.html", "<html><head><title>Start</title></head></html>");
+        WriteSetting(AppTitle, "Settings", "DefaultPage", server.Url("/start.html"));
+        auto* browser = new frmBrowser;
+        browser->Show();
+        EXPECT_TRUE(RunUntil([&] { return browser->GetTitle() == "Start - Pipwander"; }));
+        return browser;
     }
 
     std::vector<wxString> opened;
+    LoopbackServer server;
 };
 
 TEST_F(AboutTest, ShowsTitleVersionAndTheMakersAddress)
@@ -82,12 +85,7 @@ TEST_F(AboutTest, CloseBoxClosesAsOkDoes)
 
 TEST_F(AboutTest, HelpShowsTheHelpPageInTheMainWindowAndHidesAbout)
 {
-    LoopbackServer server;
-    server.Serve("/start.html", "<html><head><title>Start</title></head></html>");
-    WriteSetting(AppTitle, "Settings", "DefaultPage", server.Url("/start.html"));
-    auto* browser = new frmBrowser;
-    browser->Show();
-    ASSERT_TRUE(RunUntil([&] { return browser->GetTitle() == "Start - Pipwander"; }));
+    frmBrowser* browser = OpenBrowser();
 
     frmAbout* about = frmAbout::ShowWindow();
     about->FindWindow("lblVersion")->SetLabel("kept while hidden");
@@ -101,12 +99,7 @@ TEST_F(AboutTest, HelpShowsTheHelpPageInTheMainWindowAndHidesAbout)
 
 TEST_F(AboutTest, ClickOnTheAddressOpensItOutsideTheProgram)
 {
-    LoopbackServer server;
-    server.Serve("/start.html", "<html><head><title>Start</title></head></html>");
-    WriteSetting(AppTitle, "Settings", "DefaultPage", server.Url("/start.html"));
-    auto* browser = new frmBrowser;
-    browser->Show();
-    ASSERT_TRUE(RunUntil([&] { return browser->GetTitle() == "Start - Pipwander"; }));
+    frmBrowser* browser = OpenBrowser();
 
     frmAbout* about = frmAbout::ShowWindow();
     Pump(200);

@@ -31,14 +31,6 @@ protected:
                                     "<input id='t' autofocus></body></html>");
     }
 
-    void TearDown() override
-    {
-        for (wxWindow* window : wxTopLevelWindows)
-            window->Destroy();
-        Pump(50);
-        ScratchHomeTest::TearDown();
-    }
-
     frmBrowser* Open(const wxString& startPage)
     {
         WriteSetting(AppTitle, "Settings", "DefaultPage", startPage);

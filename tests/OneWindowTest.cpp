@@ -110,14 +110,6 @@ protected:
         server.Serve("/greedy.html", kGreedyKeys);
     }
 
-    void TearDown() override
-    {
-        for (wxWindow* window : wxTopLevelWindows)
-            window->Destroy();
-        Pump(50);
-        ScratchHomeTest::TearDown();
-    }
-
     frmBrowser* Open(const std::string& page)
     {
         WriteSetting(AppTitle, "Settings", "DefaultPage", server.Url(page));

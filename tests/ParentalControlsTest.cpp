@@ -38,14 +38,6 @@ bool GateWith(const ExpectPrompt& answer)
 class ParentalControlsTest : public ScratchHomeTest
 {
 protected:
-    void TearDown() override
-    {
-        for (wxWindow* window : wxTopLevelWindows)
-            window->Destroy();
-        Pump(50);
-        ScratchHomeTest::TearDown();
-    }
-
     // The password window's three fields, in focus order.
     static std::vector<wxTextCtrl*> Fields(frmParents* window)
     {
@@ -82,12 +74,7 @@ protected:
         return nullptr;
     }
 
-    static void Click(wxButton* button)
-    {
-        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-        click.SetEventObject(button);
-        button->ProcessWindowEvent(click);
-    }
+    static void Click(wxButton* button) { ClickButton(button); }
 };
 
 TEST_F(ParentalControlsTest, GateWithNoPasswordSetPassesOnEmptyOkAndOnCancel)

@@ -19,6 +19,16 @@ protected:
                           "\nParental=" + HashPassword("Owl 7").utf8_string() + "\n");
     }
 
+    // Presses the command's keys and types the password into the prompt it brings.
+    static void PassTheGate(ProgramProcess& program, unsigned long window, const std::string& keys)
+    {
+        program.PressKeys(window, keys);
+        const unsigned long gate = program.WaitForWindow("Parental Controls");
+        ASSERT_NE(gate, 0u);
+        program.Type(gate, "Owl 7");
+        program.PressKeys(gate, "Return");
+    }
+
     LoopbackServer server;
 };
 
@@ -52,11 +62,7 @@ TEST_F(ProgramTest, ParentBrowsesWithRealKeyPresses)
     const unsigned long window = program.WaitForWindow("Start Page - Pipwander");
     ASSERT_NE(window, 0u);
 
-    program.PressKeys(window, "ctrl+b");
-    const unsigned long gate = program.WaitForWindow("Parental Controls");
-    ASSERT_NE(gate, 0u);
-    program.Type(gate, "Owl 7");
-    program.PressKeys(gate, "Return");
+    PassTheGate(program, window, "ctrl+b");
 
     const unsigned long browse = program.WaitForWindow("Browse");
     ASSERT_NE(browse, 0u);
@@ -91,11 +97,7 @@ TEST_F(ProgramTest, ParentChangesTheStartPageAndTheNextStartOpensIt)
         ProgramProcess program(Home());
         const unsigned long window = program.WaitForWindow("Start Page - Pipwander");
         ASSERT_NE(window, 0u);
-        program.PressKeys(window, "ctrl+s");
-        const unsigned long gate = program.WaitForWindow("Parental Controls");
-        ASSERT_NE(gate, 0u);
-        program.Type(gate, "Owl 7");
-        program.PressKeys(gate, "Return");
+        PassTheGate(program, window, "ctrl+s");
 
         const unsigned long settings = program.WaitForWindow("Tovia Skyquill Settings");
         ASSERT_NE(settings, 0u);

@@ -39,9 +39,6 @@ protected:
     {
         modSettings::SetStartPageField(nullptr);
         ApplicationInfo::OverrideAppFolder(wxString());
-        for (wxWindow* window : wxTopLevelWindows)
-            window->Destroy();
-        Pump(50);
         ScratchHomeTest::TearDown();
     }
 
@@ -64,13 +61,7 @@ protected:
         Control<wxRadioButton>(window, wxString::Format("Option%d", n))->SetValue(true);
     }
 
-    static void Click(frmSettings* window, const wxString& name)
-    {
-        wxWindow* button = window->FindWindow(name);
-        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
-        click.SetEventObject(button);
-        button->ProcessWindowEvent(click);
-    }
+    static void Click(frmSettings* window, const wxString& name) { ClickButton(window->FindWindow(name)); }
 
     static wxString Saved(const wxString& key) { return ReadSetting(AppTitle, "Settings", key, "<missing>"); }
 

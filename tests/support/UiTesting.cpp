@@ -5,6 +5,7 @@
 #include <wx/app.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include <chrono>
@@ -70,8 +71,18 @@ void ScratchHomeTest::SetUp()
     SettingsStore::SetReporter([this](const wxString& message) { reported.push_back(message); });
 }
 
+void ClickButton(wxWindow* button)
+{
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+}
+
 void ScratchHomeTest::TearDown()
 {
+    for (wxWindow* window : wxTopLevelWindows)
+        window->Destroy();
+    Pump(50);
     SettingsStore::SetReporter(nullptr);
     std::error_code ignored;
     std::filesystem::permissions(m_home, std::filesystem::perms::owner_all,

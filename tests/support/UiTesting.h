@@ -97,8 +97,12 @@ bool RunUntil(const std::function<bool()>& condition, int timeoutMs = 15000);
 // Runs the event loop for a while.
 void Pump(int milliseconds);
 
-// Gives each test its own empty home, configuration and data folders, and
-// collects what the settings store reports.
+// Presses a button as a click on it would.
+void ClickButton(wxWindow* button);
+
+// Gives each test its own empty home, configuration and data folders,
+// collects what the settings store reports, and closes every window the
+// test left open.
 class ScratchHomeTest : public ::testing::Test
 {
 protected:
