@@ -107,6 +107,7 @@ TEST_F(ProgramTest, ParentChangesTheStartPageAndTheNextStartOpensIt)
         program.PressKeys(settings, "alt+c");
         ASSERT_TRUE(RunUntil([&] { return ReadSettingsFile().find("new-start.html") != std::string::npos; }, 5000))
             << ReadSettingsFile();
+        EXPECT_TRUE(RunUntil([&] { return !program.IsShown(settings); }, 5000)) << "the window hides";
 
         program.PressKeys(window, "ctrl+x");
         EXPECT_EQ(program.WaitForExit(), 0);

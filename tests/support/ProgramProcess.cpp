@@ -132,6 +132,17 @@ void ProgramProcess::Click(unsigned long window, int x, int y) const
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 }
 
+bool ProgramProcess::IsShown(unsigned long window) const
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XWindowAttributes attributes{};
+    const bool shown = XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+    XCloseDisplay(display);
+    return shown;
+}
+
 void ProgramProcess::RequestClose(unsigned long window) const
 {
     Display* display = XOpenDisplay(nullptr);

@@ -25,6 +25,9 @@ public:
     // Clicks at a point of the window, in pixels from its top left corner.
     void Click(unsigned long window, int x, int y) const;
 
+    // Whether the window is on the screen (mapped) now.
+    bool IsShown(unsigned long window) const;
+
     // Asks the window to close as its close box does.
     void RequestClose(unsigned long window) const;
 
