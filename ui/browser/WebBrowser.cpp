@@ -30,6 +30,7 @@ class EngineLock
 {
 public:
     static void Apply(WebBrowser* browser);
+    static void Release(WebBrowser* browser);
 
 private:
     static gboolean DecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -105,6 +106,11 @@ void EngineLock::Apply(WebBrowser* browser)
         g_signal_connect(webkit_web_view_get_context(view), "download-started",
                          G_CALLBACK(&EngineLock::DownloadStarted), nullptr);
     }
+}
+
+void EngineLock::Release(WebBrowser* browser)
+{
+    g_signal_handlers_disconnect_by_data(browser->m_view->GetNativeBackend(), browser);
 }
 
 gboolean EngineLock::DecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -263,6 +269,16 @@ WebBrowser::WebBrowser(wxWindow* parent)
 #endif
     m_view->Bind(wxEVT_WEBVIEW_TITLE_CHANGED, &WebBrowser::OnTitleChanged, this);
     m_view->Bind(wxEVT_WEBVIEW_NAVIGATED, &WebBrowser::OnNavigated, this);
+}
+
+WebBrowser::~WebBrowser()
+{
+    // The view outlives this object by a moment; nothing may call back into it.
+#ifdef __WXGTK__
+    EngineLock::Release(this);
+#endif
+    m_view->Unbind(wxEVT_WEBVIEW_TITLE_CHANGED, &WebBrowser::OnTitleChanged, this);
+    m_view->Unbind(wxEVT_WEBVIEW_NAVIGATED, &WebBrowser::OnNavigated, this);
 }
 
 void WebBrowser::Navigate(const wxString& address)

@@ -18,6 +18,7 @@ class WebBrowser
 {
 public:
     explicit WebBrowser(wxWindow* parent);
+    ~WebBrowser();
     WebBrowser(const WebBrowser&) = delete;
     WebBrowser& operator=(const WebBrowser&) = delete;
 

@@ -44,7 +44,7 @@ frmBrowser::frmBrowser()
     m_client->SetBackgroundColour(kLightGrey);
 
     // The browser is created first so that it leads the keyboard focus order.
-    WebBrowser1 = new WebBrowser(m_client);
+    WebBrowser1 = std::make_unique<WebBrowser>(m_client);
     WebBrowser1->SetTitleChangeHandler([this](const wxString& text) { WebBrowser1_TitleChange(text); });
 
     const wxFont bannerFont(wxFontInfo(24).Family(wxFONTFAMILY_SWISS));

@@ -2,6 +2,8 @@
 
 #include <wx/frame.h>
 
+#include <memory>
+
 class QuickLinkBar;
 class WebBrowser;
 class wxMenuItem;
@@ -50,7 +52,7 @@ private:
     wxPanel* m_client = nullptr;
     wxStaticText* Label1 = nullptr;
     wxStaticText* Label2 = nullptr;
-    WebBrowser* WebBrowser1 = nullptr;
+    std::unique_ptr<WebBrowser> WebBrowser1;
     QuickLinkBar* m_quickLinks = nullptr;
     int m_linksListener = 0;
 };
