@@ -155,6 +155,9 @@ LoadedFile LoadFile(const fs::path& path)
         bytes.append(buffer, static_cast<size_t>(n));
     }
 
+    // Editors on other systems like to start the file with a byte order mark.
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.erase(0, 3);
     const wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
     if ((text.empty() && !bytes.empty()) || bytes.find('\0') != std::string::npos) {
         loaded.state = LoadedFile::State::Damaged;

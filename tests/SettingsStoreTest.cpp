@@ -89,6 +89,11 @@ TEST_F(SettingsStoreTest, AdministratorsFileIsReadAndLaterEditsAreSeen)
 
     WriteSettingsFile("[Settings]\nDefaultPage=http://edited.example/\n");
     EXPECT_EQ(Read("DefaultPage"), "http://edited.example/") << "reads are not cached";
+
+    WriteSettingsFile("\xEF\xBB\xBF[Settings]\r\nDefaultPage=http://notepad.example/\r\nLink1=x\r\n");
+    EXPECT_EQ(Read("DefaultPage"), "http://notepad.example/") << "byte order mark and CR LF line ends";
+    EXPECT_EQ(Read("Link1"), "x");
+    EXPECT_TRUE(reported.empty());
 }
 
 TEST_F(SettingsStoreTest, FileIsPrivateAndNoTemporaryFilesRemain)

@@ -75,19 +75,19 @@ void QuickLinkBar::ShowLinks(const LoadedSettingsRecord& settings)
     m_buttons.clear();
 
     const wxSize buttonSize = FromDIP(kButtonSize);
-    for (const QuickLinkButtonSpec& spec : VisibleQuickLinks(settings)) {
+    for (const QuickLinkButtonSpec& link : VisibleQuickLinks(settings)) {
         auto* button = new wxButton(this, wxID_ANY, wxString(), wxDefaultPosition, buttonSize);
-        const wxString label = wxControl::Ellipsize(spec.label, wxClientDC(button), wxELLIPSIZE_END,
+        const wxString label = wxControl::Ellipsize(link.label, wxClientDC(button), wxELLIPSIZE_END,
                                                     buttonSize.x - FromDIP(12));
         button->SetLabel(label);
-        button->SetToolTip(spec.label);
-        if (const wxBitmap picture = LoadPicture(spec.picture, FromDIP(kPictureBox)); picture.IsOk())
+        button->SetToolTip(link.label);
+        if (const wxBitmap picture = LoadPicture(link.picture, FromDIP(kPictureBox)); picture.IsOk())
             button->SetBitmap(picture, wxTOP);
         button->SetMinSize(buttonSize);
         button->SetMaxSize(buttonSize);
-        button->Bind(wxEVT_BUTTON, [this, n = spec.n](wxCommandEvent&) { m_open(n); });
+        button->Bind(wxEVT_BUTTON, [this, n = link.n](wxCommandEvent&) { m_open(n); });
         GetSizer()->Add(button, 0, wxRIGHT, FromDIP(6));
-        m_buttons.emplace_back(button, spec.n);
+        m_buttons.emplace_back(button, link.n);
     }
     Layout();
 }
