@@ -26,7 +26,7 @@ echo "|---|---|---|---|---|---|"
 for page in tiny long; do
   for config in "${configs[@]}"; do
     set -- $config
-    for _ in $(seq 5); do
+    for _ in $(seq 8); do
       python3 "$here/loadtime.py" --program "$1" --compositing "$2" --page "$page"
     done | python3 "$here/summarize.py"
   done

@@ -9,11 +9,11 @@ run_tests() {
   (cd "$1" && xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" ctest --output-on-failure)
 }
 
-build_tree "$repo/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
+build_tree "$repo/build" all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
 run_tests "$repo/build"
 
 # GTK and its libraries keep memory until exit by design, so leaks are not checked.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-build_tree "$repo/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DSKYQUILL_SANITIZE=ON
+build_tree "$repo/build-sanitize" all -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DSKYQUILL_SANITIZE=ON
 run_tests "$repo/build-sanitize"
