@@ -1,9 +1,9 @@
 #include "settings/QuickLinkPicture.h"
 
 #include "app/ApplicationInfo.h"
+#include "settings/UserFolders.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
@@ -95,14 +95,7 @@ int CopyInto(int sourceFd, const fs::path& folder, const fs::path& name, int& so
 
 fs::path UserPictureFolder()
 {
-    fs::path base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
-        base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = fs::path(home) / ".local" / "share";
-    else
-        base = fs::temp_directory_path();
-    return base / std::string(ApplicationInfo::AppTitle.utf8_str());
+    return UserDataHome() / std::string(ApplicationInfo::AppTitle.utf8_str());
 }
 
 PictureCopy CopyQuickLinkPicture(const fs::path& source, const fs::path& programFolder, const fs::path& userFolder)

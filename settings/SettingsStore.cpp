@@ -1,5 +1,7 @@
 #include "settings/SettingsStore.h"
 
+#include "settings/UserFolders.h"
+
 #include <wx/datetime.h>
 #include <wx/fileconf.h>
 #include <wx/log.h>
@@ -8,12 +10,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <vector>
-#include <pwd.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -253,18 +253,6 @@ int ReplaceFile(const fs::path& path, const std::string& bytes)
 } // namespace
 
 SettingsStore::SettingsStore(fs::path configHome) : m_configHome(std::move(configHome)) {}
-
-fs::path SettingsStore::UserConfigHome()
-{
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
-        return xdg;
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-        const passwd* entry = ::getpwuid(::getuid());
-        home = entry ? entry->pw_dir : "/";
-    }
-    return fs::path(home) / ".config";
-}
 
 SettingsStore SettingsStore::ForCurrentUser()
 {

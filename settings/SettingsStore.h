@@ -18,9 +18,6 @@ class SettingsStore
 public:
     explicit SettingsStore(std::filesystem::path configHome);
 
-    // $XDG_CONFIG_HOME when it is an absolute path, else ~/.config.
-    static std::filesystem::path UserConfigHome();
-
     // The store of the current user, as the environment names it now.
     static SettingsStore ForCurrentUser();
 

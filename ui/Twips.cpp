@@ -1,5 +1,6 @@
 #include "ui/Twips.h"
 
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include <cmath>
@@ -25,6 +26,15 @@ wxSize TwipsToPixels(const wxWindow* window, int width, int height)
 wxPoint TwipsToPoint(const wxWindow* window, int left, int top)
 {
     return {TwipsToPixels(window, left), TwipsToPixels(window, top)};
+}
+
+wxWindow* PlaceInTwips(wxWindow* control, int left, int top, int width, int height, const wxString& name)
+{
+    const wxWindow* window = wxGetTopLevelParent(control);
+    control->SetPosition(TwipsToPoint(window, left, top));
+    control->SetSize(TwipsToPixels(window, width, height));
+    control->SetName(name);
+    return control;
 }
 
 wxFont LayoutFont()

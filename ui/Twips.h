@@ -11,5 +11,9 @@ int TwipsToPixels(const wxWindow* window, int twips);
 wxSize TwipsToPixels(const wxWindow* window, int width, int height);
 wxPoint TwipsToPoint(const wxWindow* window, int left, int top);
 
+// Puts a control where a window's twip layout says and gives it its name, by
+// which the code and the tests find it again.
+wxWindow* PlaceInTwips(wxWindow* control, int left, int top, int width, int height, const wxString& name);
+
 // The small sans serif face the twip layouts of the dialogs were drawn for.
 wxFont LayoutFont();

@@ -78,14 +78,8 @@ frmSettings::frmSettings()
     panel->SetBackgroundColour(kLightGrey);
     panel->SetFont(LayoutFont());
 
-    auto place = [this](wxWindow* control, int left, int top, int width, int height, const wxString& name) {
-        control->SetPosition(TwipsToPoint(this, left, top));
-        control->SetSize(TwipsToPixels(this, width, height));
-        control->SetName(name);
-        return control;
-    };
     auto inFrame = [&](wxWindow* control, int left, int top, int width, int height, const wxString& name) {
-        return place(control, kFrameLeft + left, kFrameTop + top, width, height, name);
+        return PlaceInTwips(control, kFrameLeft + left, kFrameTop + top, width, height, name);
     };
     auto whiteLabel = [&](const wxString& text, long style) {
         auto* label = new wxStaticText(panel, wxID_ANY, text, wxDefaultPosition, wxDefaultSize,
@@ -94,10 +88,10 @@ frmSettings::frmSettings()
         return label;
     };
 
-    place(whiteLabel(wxString(), wxALIGN_CENTRE_HORIZONTAL), 360, 240, 6975, 495, "Label1");
+    PlaceInTwips(whiteLabel(wxString(), wxALIGN_CENTRE_HORIZONTAL), 360, 240, 6975, 495, "Label1");
     auto* Frame1 = new wxStaticBox(panel, wxID_ANY, "Links");
     Frame1->SetBackgroundColour(*wxWHITE);
-    place(Frame1, 120, 840, 7695, 3135, "Frame1");
+    PlaceInTwips(Frame1, 120, 840, 7695, 3135, "Frame1");
 
     // Created in focus order: the options, the pictures, the buttons, the start page.
     constexpr int optionLefts[] = {360, 2040, 3840, 5880};
@@ -122,19 +116,19 @@ frmSettings::frmSettings()
     }
 
     auto* cmdChange = new wxButton(panel, wxID_ANY, "&Change");
-    place(cmdChange, 720, 4680, 1335, 495, "cmdChange");
+    PlaceInTwips(cmdChange, 720, 4680, 1335, 495, "cmdChange");
     auto* cmdDefault = new wxButton(panel, wxID_ANY, "&Default");
-    place(cmdDefault, 3240, 4680, 1455, 495, "cmdDefault");
+    PlaceInTwips(cmdDefault, 3240, 4680, 1455, 495, "cmdDefault");
     auto* cmdExit = new wxButton(panel, wxID_ANY, "&Exit");
-    place(cmdExit, 5760, 4680, 1455, 495, "cmdExit");
+    PlaceInTwips(cmdExit, 5760, 4680, 1455, 495, "cmdExit");
     txtDefault = new wxTextCtrl(panel, wxID_ANY);
-    place(txtDefault, 1560, 4200, 6255, 285, "txtDefault");
+    PlaceInTwips(txtDefault, 1560, 4200, 6255, 285, "txtDefault");
 
     constexpr int labelLefts[] = {120, 1800, 3720, 5640};
     for (int n = 0; n < QuickLinkCount; ++n)
         inFrame(whiteLabel(kSiteNames[n], wxALIGN_CENTRE_HORIZONTAL), labelLefts[n], 360, 1455, n == 0 ? 375 : 255,
                 wxString::Format("lbl%d", n + 1));
-    wxWindow* Label2 = place(whiteLabel("Default Start Page", 0), 120, 4200, 1335, 255, "Label2");
+    wxWindow* Label2 = PlaceInTwips(whiteLabel("Default Start Page", 0), 120, 4200, 1335, 255, "Label2");
 
     // This face is wider than the one the window was drawn for: the label
     // keeps its whole text and the field starts after it.

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <filesystem>
+
+// The user's base folders as the XDG conventions name them: the variable when
+// it holds an absolute path, else the usual place under the home folder.
+std::filesystem::path UserConfigHome();  // $XDG_CONFIG_HOME, or ~/.config
+std::filesystem::path UserDataHome();    // $XDG_DATA_HOME, or ~/.local/share
