@@ -19,18 +19,6 @@ namespace {
 class AboutTest : public ScratchHomeTest
 {
 protected:
-    void SetUp() override
-    {
-        ScratchHomeTest::SetUp();
-        frmAbout::SetAddressOpener([this](const wxString& url) { opened.push_back(url); });
-    }
-
-    void TearDown() override
-    {
-        frmAbout::SetAddressOpener(nullptr);
-        ScratchHomeTest::TearDown();
-    }
-
     static wxString Text(frmAbout* about, const char* name) { return about->FindWindow(name)->GetLabel(); }
 
     static void Click(frmAbout* about, const char* name) { ClickButton(about->FindWindow(name)); }
@@ -46,7 +34,6 @@ protected:
         return browser;
     }
 
-    std::vector<wxString> opened;
     LoopbackServer server;
 };
 
@@ -97,9 +84,10 @@ TEST_F(AboutTest, HelpShowsTheHelpPageInTheMainWindowAndHidesAbout)
     EXPECT_EQ(Text(about, "lblVersion"), "kept while hidden") << "shown again without running Load";
 }
 
-TEST_F(AboutTest, ClickOnTheAddressOpensItOutsideTheProgram)
+TEST_F(AboutTest, ClickOnTheAddressOpensItInTheMainWindow)
 {
     frmBrowser* browser = OpenBrowser();
+    const int windows = int(wxTopLevelWindows.size());
 
     frmAbout* about = frmAbout::ShowWindow();
     Pump(200);
@@ -108,13 +96,14 @@ TEST_F(AboutTest, ClickOnTheAddressOpensItOutsideTheProgram)
     sim.MouseMove(address->GetScreenRect().GetPosition() + wxPoint(5, 5));
     Pump(100);
     sim.MouseClick();
-    EXPECT_TRUE(RunUntil([&] { return !opened.empty(); }));
 
-    EXPECT_EQ(opened, (std::vector<wxString>{"http://" + Text(about, "Label2")}));
+    // Nothing outside the program opens: the main window goes there, whether
+    // or not the site can be reached.
+    const wxString url = "http://" + Text(about, "Label2") + "/";
+    EXPECT_TRUE(RunUntil([&] { return browser->Browser().Control()->GetCurrentURL() == url; }))
+        << browser->Browser().Control()->GetCurrentURL().utf8_str().data();
     EXPECT_TRUE(about->IsShown());
-    Pump(300);
-    EXPECT_EQ(browser->GetTitle(), "Start - Pipwander") << "the main window stays as it was";
-    EXPECT_EQ(browser->Browser().Control()->GetCurrentURL(), server.Url("/start.html"));
+    EXPECT_EQ(int(wxTopLevelWindows.size()), windows + 1) << "About and the main window, nothing else";
 }
 
 TEST_F(AboutTest, EnterAndEscapeCloseIt)

@@ -20,6 +20,8 @@
 #include <dirent.h>
 #include <fstream>
 #include <set>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -38,6 +40,30 @@ const char* const kWaysOut = R"html(<html><head><title>Start</title>
 <button id="scriptLocal" onclick="location.href = 'file:///etc/hostname'">local file by script</button>
 <a id="mail" href="mailto:someone@example.org">mail</a>
 <img id="picture" src="/picture.png" width="60" height="40">
+</body></html>)html";
+
+// Each way a page could open a toolkit window or reach past the one window.
+const char* const kTricks = R"html(<html><head><title>Tricks</title>
+<style>a, button, input { display: block; width: 300px; height: 40px; margin: 4px; }</style></head><body>
+<button id="print" onclick="window.print()">print</button>
+<input id="file" type="file">
+<input id="colour" type="color">
+<button id="fullscreen" onclick="var e = document.documentElement;
+  if (!e.requestFullscreen) { document.title = 'Tricks: not full'; return; }
+  e.requestFullscreen().then(function () { document.title = 'Tricks: full'; },
+                             function () { document.title = 'Tricks: not full'; })">full</button>
+<button id="dataOpen" onclick="window.open('data:text/html,<title>Data</title>data')">data window</button>
+<a id="dataBlank" href="data:text/html,<title>Data</title>data" target="_blank">data link</a>
+<button id="blobOpen" onclick="window.open(URL.createObjectURL(new Blob(['<title>Blob</title>'], {type: 'text/html'})))">blob</button>
+<button id="close" onclick="window.close()">close</button>
+</body></html>)html";
+
+// Pages that try to hold the child.
+const char* const kHolds = R"html(<html><head><title>Holds</title>
+<style>button { display: block; width: 300px; height: 40px; margin: 4px; }</style></head><body>
+<button id="nag" onclick="for (;;) alert('again')">nag</button>
+<button id="hang" onclick="for (;;) {}">hang</button>
+<button id="few" onclick="for (var i = 0; i < 8; i++) alert(i); document.title = 'Holds: done'">few</button>
 </body></html>)html";
 
 const char* const kPermissions = R"html(<html><head><title>Asking</title></head><body><script>
@@ -74,6 +100,48 @@ int VisibleToplevels()
     return count;
 }
 
+// Records and cancels any toolkit window that appears while it lives, so
+// that a modal one (print, file chooser) fails the test instead of holding it.
+// It runs from a GLib timer, which also fires inside such a window's own loop.
+class StrayWindows
+{
+public:
+    StrayWindows() : m_known(Toplevels()), m_source(g_timeout_add(100, &StrayWindows::Check, this)) {}
+    ~StrayWindows() { g_source_remove(m_source); }
+
+    std::vector<std::string> seen;
+
+private:
+    static std::set<GtkWidget*> Toplevels()
+    {
+        std::set<GtkWidget*> shown;
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* entry = windows; entry; entry = entry->next)
+            if (gtk_widget_get_visible(GTK_WIDGET(entry->data)))
+                shown.insert(GTK_WIDGET(entry->data));
+        g_list_free(windows);
+        return shown;
+    }
+
+    static gboolean Check(gpointer data)
+    {
+        auto* self = static_cast<StrayWindows*>(data);
+        for (GtkWidget* window : Toplevels()) {
+            if (!self->m_known.insert(window).second || !GTK_IS_WINDOW(window) ||
+                gtk_window_get_window_type(GTK_WINDOW(window)) != GTK_WINDOW_TOPLEVEL)
+                continue;
+            self->seen.push_back(G_OBJECT_TYPE_NAME(window));
+            gtk_widget_hide(window);
+            if (GTK_IS_DIALOG(window))
+                gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
+        }
+        return G_SOURCE_CONTINUE;
+    }
+
+    std::set<GtkWidget*> m_known;
+    guint m_source;
+};
+
 // Every file under the folder, by name.
 std::set<std::string> FileNames(const fs::path& folder)
 {
@@ -108,6 +176,8 @@ protected:
         server.Serve("/picture.png", PictureBytes(), "image/png");
         server.Serve("/permissions.html", kPermissions);
         server.Serve("/greedy.html", kGreedyKeys);
+        server.Serve("/tricks.html", kTricks);
+        server.Serve("/holds.html", kHolds);
     }
 
     frmBrowser* Open(const std::string& page)
@@ -197,6 +267,114 @@ TEST_F(OneWindowTest, CameraLocationAndNotificationsAreRefusedWithoutAsking)
 {
     Open("/permissions.html");
     EXPECT_TRUE(CaptionBecomes("geo:denied1 notify:denied camera:refused - Pipwander"));
+}
+
+TEST_F(OneWindowTest, NoPageOpensAToolkitWindowOrTakesTheScreen)
+{
+    Open("/tricks.html");
+    ASSERT_TRUE(CaptionBecomes("Tricks - Pipwander"));
+    const wxRect place = window->GetScreenRect();
+
+    for (const char* id : {"print", "file", "colour", "fullscreen", "close"}) {
+        SCOPED_TRACE(id);
+        StrayWindows strays;
+        ClickElement(id);
+        Pump(700);
+        EXPECT_EQ(strays.seen, std::vector<std::string>{}) << "no second window";
+        EXPECT_TRUE(window->IsShown());
+        EXPECT_FALSE(window->IsFullScreen());
+        EXPECT_EQ(window->GetScreenRect(), place);
+    }
+    EXPECT_EQ(window->GetTitle(), "Tricks: not full - Pipwander");
+    EXPECT_TRUE(FileNames(Home()).count("settings.ini")) << "the program still runs on its own files";
+}
+
+TEST_F(OneWindowTest, NewWindowsForDataAndBlobAddressesAreRefused)
+{
+    Open("/tricks.html");
+    ASSERT_TRUE(CaptionBecomes("Tricks - Pipwander"));
+    const int windows = VisibleToplevels();
+    for (const char* id : {"dataOpen", "dataBlank", "blobOpen"}) {
+        SCOPED_TRACE(id);
+        ClickElement(id);
+        Pump(700);
+        EXPECT_EQ(View()->GetCurrentURL(), server.Url("/tricks.html"));
+        EXPECT_EQ(window->GetTitle(), "Tricks - Pipwander");
+        EXPECT_EQ(VisibleToplevels(), windows);
+    }
+}
+
+TEST_F(OneWindowTest, ALocalFileOpensOnlyForTheProgramsOwnNavigation)
+{
+    server.Serve("/back-to-help.html", R"html(<html><head><title>Back</title></head><body>
+        <a id="help" href="file://)html" + ApplicationInfo::AppFolder().utf8_string() + R"html(/help.htm">help</a>
+        </body></html>)html");
+    Open("/start.html");
+    ASSERT_TRUE(CaptionBecomes("Start - Pipwander"));
+    window->mnuHelp_Click();
+    ASSERT_TRUE(CaptionBecomes("Tovia Skyquill Help - Pipwander"));
+
+    window->Browser().Navigate(server.Url("/back-to-help.html"));
+    ASSERT_TRUE(CaptionBecomes("Back - Pipwander"));
+    ClickElement("help");
+    Pump(700);
+    EXPECT_EQ(window->GetTitle(), "Back - Pipwander") << "a page cannot reopen the file the program once loaded";
+}
+
+// Presses Ctrl+H with a real key press over the page, as a child would.
+void PressHelpKey(wxWebView* view)
+{
+    wxUIActionSimulator sim;
+    sim.MouseMove(view->GetScreenRect().GetPosition() + wxPoint(400, 300));
+    Pump(100);
+    sim.Char('h', wxMOD_CONTROL);
+}
+
+TEST_F(OneWindowTest, APageThatLoopsAlertsOrNeverReturnsDoesNotHoldTheChild)
+{
+    for (const char* id : {"nag", "hang"}) {
+        SCOPED_TRACE(id);
+        Open("/holds.html");
+        ASSERT_TRUE(CaptionBecomes("Holds - Pipwander"));
+        ClickElement(id);
+        Pump(500);
+        PressHelpKey(View());
+        // The promise is two seconds; the margin is for slow builds.
+        EXPECT_TRUE(CaptionBecomes("Tovia Skyquill Help - Pipwander", 6000));
+        window->Destroy();
+        Pump(100);
+    }
+}
+
+TEST_F(OneWindowTest, APageGetsOnlyAFewScriptDialogsInARow)
+{
+    Open("/holds.html");
+    ASSERT_TRUE(CaptionBecomes("Holds - Pipwander"));
+    ClickElement("few");
+    // The first ones are shown in the page; the child closes each with Enter.
+    wxUIActionSimulator sim;
+    for (int shown = 0; shown < 3; ++shown) {
+        Pump(600);
+        sim.Char(WXK_RETURN);
+    }
+    EXPECT_TRUE(CaptionBecomes("Holds: done - Pipwander", 5000)) << "the rest were answered without being shown";
+}
+
+TEST_F(OneWindowTest, APageThatStopsRespondingIsReplacedByAFriendlyPage)
+{
+    Open("/holds.html");
+    ASSERT_TRUE(CaptionBecomes("Holds - Pipwander"));
+    ClickElement("hang");
+    // The engine notices a stuck page when it gets no answer to input.
+    wxUIActionSimulator sim;
+    for (int i = 0; i < 12 && window->GetTitle() == "Holds - Pipwander"; ++i) {
+        sim.MouseMove(View()->GetScreenPosition() + wxPoint(200 + i * 10, 300));
+        Pump(1000);
+    }
+    ASSERT_TRUE(CaptionBecomes("This page is stuck - Pipwander", 20000));
+
+    ClickElement("start");
+    EXPECT_TRUE(CaptionBecomes("Holds - Pipwander")) << "the friendly page leads back to the start page";
 }
 
 // Records what is left of the engine's context menu after the program's own handler.

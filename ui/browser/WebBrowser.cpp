@@ -1,55 +1,24 @@
 #include "ui/browser/WebBrowser.h"
 
 #include "ui/browser/Address.h"
+#include "ui/browser/PagePolicy.h"
+#include "ui/browser/ProgramPages.h"
 
+#include <wx/timer.h>
 #include <wx/webview.h>
 
-#ifdef __WXGTK__
 #include <cstdlib>
 #include <glob.h>
 #include <webkit2/webkit2.h>
-#endif
 
 namespace {
 
-// Shown when the page's process keeps dying, instead of reloading it forever.
-const char* const kFriendlyPage =
-    "<!DOCTYPE html><html><head><meta charset='utf-8'><title>Oops! This page stopped working</title></head>"
-    "<body style='font-family: sans-serif; background: #eaf5ff; color: #223; text-align: center; padding-top: 3em'>"
-    "<h1 style='color: #1f6fc2'>Oops! This page stopped working.</h1>"
-    "<p style='font-size: 1.3em'>Ask a grown-up for help, or press Ctrl and H together to see the help page.</p>"
-    "</body></html>";
+using Clock = std::chrono::steady_clock;
 
-} // namespace
-
-#ifdef __WXGTK__
-
-// The WebKitGTK side of the page policy: each engine callback asks
-// DecidePageRequest and does what it says.
-class EngineLock
-{
-public:
-    static void Apply(WebBrowser* browser);
-    static void Release(WebBrowser* browser);
-
-private:
-    static gboolean DecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                 gpointer browser);
-    static GtkWidget* Create(WebKitWebView*, WebKitNavigationAction* action, gpointer browser);
-    static gboolean PermissionRequest(WebKitWebView*, WebKitPermissionRequest* request, gpointer);
-    static gboolean ContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer);
-    static void WebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer browser);
-    static void DownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer);
-
-    static wxString RequestUri(WebKitNavigationAction* action)
-    {
-        return wxString::FromUTF8(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
-    }
-    static bool IsDownload(WebKitResponsePolicyDecision* decision);
-    static MenuItem ItemOf(WebKitContextMenuItem* item);
-};
-
-namespace {
+// How long the shown page may take to answer when the program navigates away
+// before its process is ended, and how long a page may stay unresponsive.
+constexpr int kProbeGraceMs = 900;
+constexpr int kUnresponsiveLimitMs = 10000;
 
 // Without a GPU, WebKit's compositing runs on the CPU and costs memory and a
 // burst of work after every load, for nothing a child would see.
@@ -68,6 +37,16 @@ void ConfigureEngine()
         ::setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
 }
 
+wxString FromUtf8(const char* text)
+{
+    return text ? wxString::FromUTF8(text) : wxString();
+}
+
+bool Refused(PageRequest kind)
+{
+    return DecidePageRequest({.kind = kind}) == Verdict::Refuse;
+}
+
 // Replaces wxWidgets' own handler of a signal: its "create" answers a request
 // for a new window with this very view, which aborts the program when the
 // page asks for window features.
@@ -79,65 +58,291 @@ void TakeOverSignal(WebKitWebView* view, const char* signal, wxWebView* wxView, 
     g_signal_connect(view, signal, G_CALLBACK(handler), data);
 }
 
+// The program's own pages, served from memory.
+void ServeProgramPage(WebKitURISchemeRequest* request, gpointer)
+{
+    const wxScopedCharBuffer html = ProgramPageHtml(FromUtf8(webkit_uri_scheme_request_get_uri(request))).utf8_str();
+    if (html.length() == 0) {
+        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no such page");
+        webkit_uri_scheme_request_finish_error(request, error);
+        g_error_free(error);
+        return;
+    }
+    GBytes* bytes = g_bytes_new(html.data(), html.length());
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    webkit_uri_scheme_request_finish(request, stream, gint64(html.length()), "text/html");
+    g_object_unref(stream);
+    g_bytes_unref(bytes);
+}
+
 } // namespace
 
-void EngineLock::Apply(WebBrowser* browser)
+// The WebKitGTK side of the page policy: every signal by which a page asks the
+// engine for something is answered here, each by asking DecidePageRequest.
+// It also keeps a page from holding the child: a navigation the program asks
+// for ends a stuck page's process, and so does a page unresponsive for long.
+class EngineLock
 {
-    auto* view = static_cast<WebKitWebView*>(browser->m_view->GetNativeBackend());
+public:
+    EngineLock(WebBrowser& browser, wxWebView* view);
+    ~EngineLock();
 
-    WebKitSettings* settings = webkit_web_view_get_settings(view);
-    webkit_settings_set_enable_developer_extras(settings, FALSE);
-    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-    browser->m_view->EnableAccessToDevTools(false);
+    void LoadFromProgram(const wxString& uri);
 
-    TakeOverSignal(view, "create", browser->m_view, &EngineLock::Create, browser);
-    TakeOverSignal(view, "decide-policy", browser->m_view, &EngineLock::DecidePolicy, browser);
-    g_signal_connect(view, "permission-request", G_CALLBACK(&EngineLock::PermissionRequest), nullptr);
-    g_signal_connect(view, "context-menu", G_CALLBACK(&EngineLock::ContextMenu), nullptr);
-    g_signal_connect(view, "web-process-terminated", G_CALLBACK(&EngineLock::WebProcessTerminated), browser);
+private:
+    static void ApplySwitches(WebKitSettings* settings);
+    static void ConfigureContext(WebKitWebContext* context);
+
+    static gboolean DecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 EngineLock* self);
+    static GtkWidget* Create(WebKitWebView*, WebKitNavigationAction* action, EngineLock* self);
+    static gboolean PermissionRequest(WebKitWebView*, WebKitPermissionRequest* request, gpointer);
+    static gboolean QueryPermission(WebKitWebView*, WebKitPermissionStateQuery* query, gpointer);
+    static gboolean ContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer);
+    static gboolean Print(WebKitWebView*, WebKitPrintOperation*, gpointer);
+    static gboolean ChooseFile(WebKitWebView*, WebKitFileChooserRequest* request, gpointer);
+    static gboolean ChooseColour(WebKitWebView*, WebKitColorChooserRequest* request, GdkRectangle*, gpointer);
+    static gboolean EnterFullscreen(WebKitWebView*, gpointer);
+    static gboolean ShowNotification(WebKitWebView*, WebKitNotification* notification, gpointer);
+    static void CloseRequested(WebKitWebView*, gpointer);
+    static gboolean MessageFromPage(GObject*, WebKitUserMessage*, gpointer);
+    static gboolean ScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, EngineLock* self);
+    static void LoadChanged(WebKitWebView*, WebKitLoadEvent event, EngineLock* self);
+    static void ResponsivenessChanged(WebKitWebView*, GParamSpec*, EngineLock* self);
+    static void WebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, EngineLock* self);
+    static void DownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer);
+    static gboolean KeyPress(GtkWidget* view, GdkEventKey* event, gpointer);
+    static void ProbeAnswered(GObject*, GAsyncResult* result, gpointer self);
+
+    static wxString RequestUri(WebKitNavigationAction* action)
+    {
+        return FromUtf8(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+    }
+    static bool IsDownload(WebKitResponsePolicyDecision* decision);
+    static MenuItem ItemOf(WebKitContextMenuItem* item);
+
+    bool IsProgramNavigation(const wxString& uri) const;
+    wxString CurrentUri() const { return FromUtf8(webkit_web_view_get_uri(m_view)); }
+
+    // Loads an address that a page asked to open in a new window, here instead.
+    void OpenHere(const wxString& uri);
+
+    // Ends whatever holds the page: its open script dialog and its process.
+    void Unstick();
+
+    // The engine's web process died: bring the page back, or a friendly one.
+    void Recover();
+
+    void ReleaseDialog();
+
+    // Asks the shown page's process a trivial question; a process that is
+    // stuck in a script or waiting on a dialog cannot answer.
+    void ProbePage();
+
+    WebBrowser& m_browser;
+    wxWebView* m_wxView;
+    WebKitWebView* m_view;
+    wxString m_programUri;              // the navigation the program asked for last, until it starts
+    bool m_hasCommitted = false;        // a page has been shown, so a web process exists
+    GCancellable* m_probe = nullptr;    // the question the shown page has not answered yet
+    WebKitScriptDialog* m_dialog = nullptr;  // the last dialog shown on this page
+    ScriptDialogGuard m_dialogGuard;
+    CrashGuard m_crashGuard;
+    wxTimer m_probeWatch;
+    wxTimer m_unresponsiveWatch;
+};
+
+EngineLock::EngineLock(WebBrowser& browser, wxWebView* view)
+    : m_browser(browser), m_wxView(view), m_view(static_cast<WebKitWebView*>(view->GetNativeBackend()))
+{
+    ApplySwitches(webkit_web_view_get_settings(m_view));
+    m_wxView->EnableAccessToDevTools(false);
+    ConfigureContext(webkit_web_view_get_context(m_view));
+
+    TakeOverSignal(m_view, "create", m_wxView, &EngineLock::Create, this);
+    TakeOverSignal(m_view, "decide-policy", m_wxView, &EngineLock::DecidePolicy, this);
+    g_signal_connect(m_view, "permission-request", G_CALLBACK(&EngineLock::PermissionRequest), this);
+    g_signal_connect(m_view, "query-permission-state", G_CALLBACK(&EngineLock::QueryPermission), this);
+    g_signal_connect(m_view, "context-menu", G_CALLBACK(&EngineLock::ContextMenu), this);
+    g_signal_connect(m_view, "print", G_CALLBACK(&EngineLock::Print), this);
+    g_signal_connect(m_view, "run-file-chooser", G_CALLBACK(&EngineLock::ChooseFile), this);
+    g_signal_connect(m_view, "run-color-chooser", G_CALLBACK(&EngineLock::ChooseColour), this);
+    g_signal_connect(m_view, "enter-fullscreen", G_CALLBACK(&EngineLock::EnterFullscreen), this);
+    g_signal_connect(m_view, "show-notification", G_CALLBACK(&EngineLock::ShowNotification), this);
+    g_signal_connect(m_view, "close", G_CALLBACK(&EngineLock::CloseRequested), this);
+    g_signal_connect(m_view, "user-message-received", G_CALLBACK(&EngineLock::MessageFromPage), this);
+    g_signal_connect(m_view, "script-dialog", G_CALLBACK(&EngineLock::ScriptDialog), this);
+    g_signal_connect(m_view, "load-changed", G_CALLBACK(&EngineLock::LoadChanged), this);
+    g_signal_connect(m_view, "notify::is-web-process-responsive", G_CALLBACK(&EngineLock::ResponsivenessChanged),
+                     this);
+    g_signal_connect(m_view, "web-process-terminated", G_CALLBACK(&EngineLock::WebProcessTerminated), this);
+
+    g_signal_connect(m_view, "key-press-event", G_CALLBACK(&EngineLock::KeyPress), this);
 
     // Links and files dropped from elsewhere would navigate the page.
-    gtk_drag_dest_unset(GTK_WIDGET(view));
+    gtk_drag_dest_unset(GTK_WIDGET(m_view));
 
-    // Downloads start on the context that all views share: connect only once.
-    static bool downloadsRefused = false;
-    if (!downloadsRefused) {
-        downloadsRefused = true;
-        g_signal_connect(webkit_web_view_get_context(view), "download-started",
-                         G_CALLBACK(&EngineLock::DownloadStarted), nullptr);
+    m_probeWatch.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (!m_probe)
+            return;
+        // No answer: the page holds its process, and with it the new load.
+        const wxString uri = m_programUri;
+        Unstick();
+        if (!uri.empty())
+            m_wxView->LoadURL(uri);
+    });
+    m_unresponsiveWatch.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (!webkit_web_view_get_is_web_process_responsive(m_view))
+            LoadFromProgram(ProgramPageUri(UnresponsivePage));
+    });
+}
+
+EngineLock::~EngineLock()
+{
+    // The view outlives this object by a moment; nothing may call back into it.
+    g_signal_handlers_disconnect_by_data(m_view, this);
+    ReleaseDialog();
+    if (m_probe) {
+        g_cancellable_cancel(m_probe);
+        g_object_unref(m_probe);
     }
 }
 
-void EngineLock::Release(WebBrowser* browser)
+void EngineLock::ApplySwitches(WebKitSettings* settings)
 {
-    g_signal_handlers_disconnect_by_data(browser->m_view->GetNativeBackend(), browser);
+    const EngineSwitches page = PageSwitches();
+    g_object_set(settings,
+                 "enable-developer-extras", gboolean(page.developerTools),
+                 "javascript-can-open-windows-automatically", gboolean(page.scriptOpensWindows),
+                 "javascript-can-access-clipboard", gboolean(page.scriptReadsClipboard),
+                 "enable-fullscreen", gboolean(page.fullscreen),
+                 "allow-file-access-from-file-urls", gboolean(page.localFilesReachOtherFiles),
+                 "allow-universal-access-from-file-urls", gboolean(page.localFilesReachOtherFiles),
+                 "enable-media-stream", gboolean(page.cameraAndMicrophone),
+                 "enable-mock-capture-devices", gboolean(page.cameraAndMicrophone),
+                 "enable-webrtc", gboolean(page.peerToPeerConnections),
+                 "allow-top-navigation-to-data-urls", gboolean(page.topLevelDataAddresses),
+                 "enable-write-console-messages-to-stdout", gboolean(page.consoleToTerminal),
+                 "disable-web-security", gboolean(!page.webSecurity),
+                 "allow-modal-dialogs", FALSE,
+                 nullptr);
+}
+
+void EngineLock::ConfigureContext(WebKitWebContext* context)
+{
+    // Every view shares the context: set it up once.
+    static bool configured = false;
+    if (configured)
+        return;
+    configured = true;
+    webkit_web_context_set_automation_allowed(context, FALSE);
+    g_signal_connect(context, "download-started", G_CALLBACK(&EngineLock::DownloadStarted), nullptr);
+    g_signal_connect(context, "user-message-received", G_CALLBACK(&EngineLock::MessageFromPage), nullptr);
+    webkit_web_context_register_uri_scheme(context, ProgramScheme.utf8_str(), ServeProgramPage, nullptr, nullptr);
+}
+
+void EngineLock::LoadFromProgram(const wxString& uri)
+{
+    m_programUri = uri;
+    // A script dialog or a page that stopped answering would swallow the load.
+    if (m_dialog || !webkit_web_view_get_is_web_process_responsive(m_view))
+        Unstick();
+    m_wxView->LoadURL(uri);
+    if (m_hasCommitted && !m_probe)
+        ProbePage();
+}
+
+void EngineLock::ProbePage()
+{
+    m_probe = g_cancellable_new();
+    webkit_web_view_evaluate_javascript(m_view, "0", -1, "skyquill-probe", nullptr, m_probe,
+                                        &EngineLock::ProbeAnswered, this);
+    m_probeWatch.StartOnce(kProbeGraceMs);
+}
+
+void EngineLock::ProbeAnswered(GObject* view, GAsyncResult* result, gpointer data)
+{
+    // Any answer, even an error because the page went away, means not stuck.
+    GError* error = nullptr;
+    if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error))
+        g_object_unref(value);
+    const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    g_clear_error(&error);
+    if (cancelled)
+        return;  // the lock is gone, or gave up on this question
+    auto* self = static_cast<EngineLock*>(data);
+    g_clear_object(&self->m_probe);
+    self->m_probeWatch.Stop();
+}
+
+bool EngineLock::IsProgramNavigation(const wxString& uri) const
+{
+    // The engine writes an empty path as "/".
+    return !m_programUri.empty() && (uri == m_programUri || uri == m_programUri + "/");
+}
+
+void EngineLock::Unstick()
+{
+    if (m_dialog)
+        webkit_script_dialog_close(m_dialog);
+    ReleaseDialog();
+    if (m_probe) {
+        g_cancellable_cancel(m_probe);
+        g_clear_object(&m_probe);
+    }
+    m_probeWatch.Stop();
+    webkit_web_view_terminate_web_process(m_view);
+}
+
+void EngineLock::ReleaseDialog()
+{
+    if (m_dialog)
+        webkit_script_dialog_unref(m_dialog);
+    m_dialog = nullptr;
+}
+
+void EngineLock::OpenHere(const wxString& uri)
+{
+    // Not from inside the engine's callback: it is still deciding about the old request.
+    m_wxView->CallAfter([this, uri] { m_wxView->LoadURL(uri); });
+}
+
+void EngineLock::Recover()
+{
+    const bool giveUp = m_crashGuard.OnProcessDied(Clock::now()) == CrashGuard::Action::ShowFriendlyPage;
+    const wxString uri = giveUp ? ProgramPageUri(CrashedPage) : CurrentUri();
+    m_wxView->CallAfter([this, uri] { LoadFromProgram(uri.empty() ? wxString("about:blank") : uri); });
 }
 
 gboolean EngineLock::DecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                  gpointer data)
+                                  EngineLock* self)
 {
-    auto* browser = static_cast<WebBrowser*>(data);
     switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
         WebKitNavigationAction* action =
             webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         const wxString uri = RequestUri(action);
+        const bool byProgram = self->IsProgramNavigation(uri) && !webkit_navigation_action_is_redirect(action);
+        // Once only: a later page may not reuse the program's permission.
+        if (byProgram)
+            self->m_programUri.clear();
         const PageRequest kind = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ? PageRequest::OpenWindow
                                                                                        : PageRequest::Navigate;
-        const Verdict verdict = DecidePageRequest({kind, uri, browser->AskedByProgram(uri)});
+        const Verdict verdict = DecidePageRequest({kind, uri, byProgram, self->CurrentUri()});
         if (verdict == Verdict::Allow) {
             webkit_policy_decision_use(decision);
-        } else {
-            webkit_policy_decision_ignore(decision);
-            if (verdict == Verdict::OpenHere)
-                browser->OpenHere(uri);
+            return TRUE;
         }
+        webkit_policy_decision_ignore(decision);
+        if (verdict == Verdict::OpenHere)
+            self->OpenHere(uri);
+        else if (verdict == Verdict::RunCommand && self->m_browser.m_command)
+            self->m_wxView->CallAfter([self, uri] { self->m_browser.m_command(ProgramCommandOf(uri)); });
         return TRUE;
     }
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
-        if (IsDownload(WEBKIT_RESPONSE_POLICY_DECISION(decision)) &&
-            DecidePageRequest({.kind = PageRequest::Download}) == Verdict::Refuse) {
+        if (IsDownload(WEBKIT_RESPONSE_POLICY_DECISION(decision)) && Refused(PageRequest::Download)) {
             webkit_policy_decision_ignore(decision);
             return TRUE;
         }
@@ -157,22 +362,107 @@ bool EngineLock::IsDownload(WebKitResponsePolicyDecision* decision)
     return disposition && g_ascii_strncasecmp(disposition, "attachment", 10) == 0;
 }
 
-GtkWidget* EngineLock::Create(WebKitWebView*, WebKitNavigationAction* action, gpointer data)
+GtkWidget* EngineLock::Create(WebKitWebView*, WebKitNavigationAction* action, EngineLock* self)
 {
-    auto* browser = static_cast<WebBrowser*>(data);
     const wxString uri = RequestUri(action);
-    if (DecidePageRequest({PageRequest::OpenWindow, uri, browser->AskedByProgram(uri)}) == Verdict::OpenHere)
-        browser->OpenHere(uri);
+    if (DecidePageRequest({.kind = PageRequest::OpenWindow, .uri = uri, .currentUri = self->CurrentUri()}) ==
+        Verdict::OpenHere)
+        self->OpenHere(uri);
     return nullptr;  // no new view: no new window
 }
 
 gboolean EngineLock::PermissionRequest(WebKitWebView*, WebKitPermissionRequest* request, gpointer)
 {
-    if (DecidePageRequest({.kind = PageRequest::Permission}) == Verdict::Allow)
-        webkit_permission_request_allow(request);
-    else
+    if (Refused(PageRequest::Permission))
         webkit_permission_request_deny(request);
+    else
+        webkit_permission_request_allow(request);
     return TRUE;
+}
+
+gboolean EngineLock::QueryPermission(WebKitWebView*, WebKitPermissionStateQuery* query, gpointer)
+{
+    webkit_permission_state_query_finish(query, Refused(PageRequest::Permission) ? WEBKIT_PERMISSION_STATE_DENIED
+                                                                                  : WEBKIT_PERMISSION_STATE_PROMPT);
+    return TRUE;
+}
+
+gboolean EngineLock::Print(WebKitWebView*, WebKitPrintOperation*, gpointer)
+{
+    return Refused(PageRequest::Print);  // TRUE: handled, so no print dialog
+}
+
+gboolean EngineLock::ChooseFile(WebKitWebView*, WebKitFileChooserRequest* request, gpointer)
+{
+    if (!Refused(PageRequest::ChooseFile))
+        return FALSE;
+    webkit_file_chooser_request_cancel(request);
+    return TRUE;
+}
+
+gboolean EngineLock::ChooseColour(WebKitWebView*, WebKitColorChooserRequest* request, GdkRectangle*, gpointer)
+{
+    if (!Refused(PageRequest::ChooseColour))
+        return FALSE;
+    webkit_color_chooser_request_cancel(request);
+    return TRUE;
+}
+
+gboolean EngineLock::EnterFullscreen(WebKitWebView*, gpointer)
+{
+    return Refused(PageRequest::Fullscreen);
+}
+
+gboolean EngineLock::ShowNotification(WebKitWebView*, WebKitNotification* notification, gpointer)
+{
+    if (!Refused(PageRequest::Notification))
+        return FALSE;
+    webkit_notification_close(notification);
+    return TRUE;
+}
+
+void EngineLock::CloseRequested(WebKitWebView*, gpointer)
+{
+    // window.close() on the one window: the program, not the page, decides when it ends.
+}
+
+gboolean EngineLock::MessageFromPage(GObject*, WebKitUserMessage*, gpointer)
+{
+    // Refused as unhandled: the engine answers the sender with an error.
+    return !Refused(PageRequest::MessageToProgram);
+}
+
+gboolean EngineLock::ScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, EngineLock* self)
+{
+    // "Leave this page?" would stand between the child and every other page.
+    if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
+        webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+        return TRUE;
+    }
+    // Handled without showing: alert returns, confirm says no, prompt gives nothing.
+    if (Refused(PageRequest::ScriptDialog) || !self->m_dialogGuard.OnDialog(Clock::now()))
+        return TRUE;
+    // Kept so that a navigation the program asks for can close it.
+    self->ReleaseDialog();
+    self->m_dialog = webkit_script_dialog_ref(dialog);
+    return FALSE;  // the engine draws it inside the page
+}
+
+void EngineLock::LoadChanged(WebKitWebView*, WebKitLoadEvent event, EngineLock* self)
+{
+    if (event == WEBKIT_LOAD_COMMITTED) {
+        self->m_hasCommitted = true;
+        self->m_dialogGuard.OnNewPage();
+        self->ReleaseDialog();
+    }
+}
+
+void EngineLock::ResponsivenessChanged(WebKitWebView* view, GParamSpec*, EngineLock* self)
+{
+    if (webkit_web_view_get_is_web_process_responsive(view))
+        self->m_unresponsiveWatch.Stop();
+    else
+        self->m_unresponsiveWatch.StartOnce(kUnresponsiveLimitMs);
 }
 
 MenuItem EngineLock::ItemOf(WebKitContextMenuItem* item)
@@ -247,45 +537,48 @@ gboolean EngineLock::ContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEve
     return webkit_context_menu_get_n_items(menu) == 0;
 }
 
-void EngineLock::WebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data)
+void EngineLock::WebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, EngineLock* self)
 {
+    // Ended by the program itself when a page held the child: a new load follows.
     if (reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API)
-        static_cast<WebBrowser*>(data)->Recover();
+        self->Recover();
+}
+
+gboolean EngineLock::KeyPress(GtkWidget* view, GdkEventKey* event, gpointer)
+{
+    // The menus' shortcuts come before the page: the engine passes a key on
+    // only once the page has seen it, and a busy page never does.
+    GtkWidget* window = gtk_widget_get_toplevel(view);
+    return GTK_IS_WINDOW(window) && gtk_window_activate_key(GTK_WINDOW(window), event);
 }
 
 void EngineLock::DownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer)
 {
-    if (DecidePageRequest({.kind = PageRequest::Download}) == Verdict::Refuse)
+    if (Refused(PageRequest::Download))
         webkit_download_cancel(download);
 }
-
-#endif // __WXGTK__
 
 WebBrowser::WebBrowser(wxWindow* parent)
     : m_view((ConfigureEngine(), wxWebView::New(parent, wxID_ANY, wxWebViewDefaultURLStr)))
 {
-#ifdef __WXGTK__
-    EngineLock::Apply(this);
-#endif
-    m_view->Bind(wxEVT_WEBVIEW_TITLE_CHANGED, &WebBrowser::OnTitleChanged, this);
-    m_view->Bind(wxEVT_WEBVIEW_NAVIGATED, &WebBrowser::OnNavigated, this);
+    m_engine = std::make_unique<EngineLock>(*this, m_view);
+    m_view->Bind(wxEVT_WEBVIEW_TITLE_CHANGED, [this](wxWebViewEvent& event) {
+        if (m_titleChange)
+            m_titleChange(event.GetString());
+    });
+    m_view->Bind(wxEVT_WEBVIEW_NAVIGATED, [this](wxWebViewEvent& event) {
+        // A document without a title never raises a title change of its own.
+        event.Skip();
+        if (m_titleChange)
+            m_titleChange(m_view->GetCurrentTitle());
+    });
 }
 
-WebBrowser::~WebBrowser()
-{
-    // The view outlives this object by a moment; nothing may call back into it.
-#ifdef __WXGTK__
-    EngineLock::Release(this);
-#endif
-    m_view->Unbind(wxEVT_WEBVIEW_TITLE_CHANGED, &WebBrowser::OnTitleChanged, this);
-    m_view->Unbind(wxEVT_WEBVIEW_NAVIGATED, &WebBrowser::OnNavigated, this);
-}
+WebBrowser::~WebBrowser() = default;
 
 void WebBrowser::Navigate(const wxString& address)
 {
-    const wxString uri = ResolveAddress(address);
-    m_programUris.insert(uri);
-    m_view->LoadURL(uri);
+    m_engine->LoadFromProgram(ResolveAddress(address));
 }
 
 wxString WebBrowser::LocationName() const
@@ -299,32 +592,7 @@ void WebBrowser::SetTitleChangeHandler(std::function<void(const wxString&)> hand
     m_titleChange = std::move(handler);
 }
 
-void WebBrowser::OpenHere(const wxString& uri)
+void WebBrowser::SetCommandHandler(std::function<void(const wxString&)> handler)
 {
-    // Not from inside the engine's callback: it is still deciding about the old request.
-    m_view->CallAfter([this, uri] { m_view->LoadURL(uri); });
-}
-
-void WebBrowser::Recover()
-{
-    if (m_crashGuard.OnProcessDied(CrashGuard::Clock::now()) == CrashGuard::Action::ShowFriendlyPage) {
-        m_view->CallAfter([this] { m_view->SetPage(kFriendlyPage, wxString()); });
-        return;
-    }
-    const wxString uri = m_view->GetCurrentURL();
-    m_view->CallAfter([this, uri] { m_view->LoadURL(uri.empty() ? wxString("about:blank") : uri); });
-}
-
-void WebBrowser::OnTitleChanged(wxWebViewEvent& event)
-{
-    if (m_titleChange)
-        m_titleChange(event.GetString());
-}
-
-void WebBrowser::OnNavigated(wxWebViewEvent& event)
-{
-    // A document without a title never raises a title change of its own.
-    event.Skip();
-    if (m_titleChange)
-        m_titleChange(m_view->GetCurrentTitle());
+    m_command = std::move(handler);
 }

@@ -2,18 +2,16 @@
 
 #include <wx/string.h>
 
-#include "ui/browser/PagePolicy.h"
-
 #include <functional>
-#include <set>
+#include <memory>
 
+class EngineLock;
 class wxWebView;
-class wxWebViewEvent;
 class wxWindow;
 
 // The embedded browser as the rest of the program sees it: Navigate, the
 // location's display name and a title-change notification, on top of the
-// platform's engine.
+// platform's engine, which the page policy keeps inside the one window.
 class WebBrowser
 {
 public:
@@ -25,7 +23,8 @@ public:
     // The control itself, for layout and focus; its parent owns it.
     wxWebView* Control() const { return m_view; }
 
-    // Starts loading the address and returns at once.
+    // Starts loading the address and returns at once. A page that is stuck
+    // or showing a script dialog does not hold this up.
     void Navigate(const wxString& address);
 
     // The shown page's title, or its address when it has none.
@@ -35,23 +34,14 @@ public:
     // title arrived or changed, or a new document (titled or not) replaced it.
     void SetTitleChangeHandler(std::function<void(const wxString& title)> handler);
 
+    // What a link on one of the program's own pages asks for ("start").
+    void SetCommandHandler(std::function<void(const wxString& command)> handler);
+
 private:
-    // The engine's callbacks, which put the page policy into effect.
     friend class EngineLock;
 
-    void OnTitleChanged(wxWebViewEvent& event);
-    void OnNavigated(wxWebViewEvent& event);
-
-    bool AskedByProgram(const wxString& uri) const { return m_programUris.count(uri) != 0; }
-
-    // Loads an address that a page asked to open in a new window, here instead.
-    void OpenHere(const wxString& uri);
-
-    // The engine's web process died: bring the page back, or a friendly one.
-    void Recover();
-
     wxWebView* m_view;
+    std::unique_ptr<EngineLock> m_engine;
     std::function<void(const wxString&)> m_titleChange;
-    std::set<wxString> m_programUris;  // addresses the program itself loaded
-    CrashGuard m_crashGuard;
+    std::function<void(const wxString&)> m_command;
 };

@@ -5,6 +5,7 @@
 #include "ui/Twips.h"
 #include "ui/about/frmAbout.h"
 #include "ui/browser/PasswordGate.h"
+#include "ui/browser/ProgramPages.h"
 #include "ui/browser/QuickLinkBar.h"
 #include "ui/browser/WebBrowser.h"
 #include "ui/dialogs/Dialogs.h"
@@ -46,6 +47,10 @@ frmBrowser::frmBrowser()
     // The browser is created first so that it leads the keyboard focus order.
     WebBrowser1 = std::make_unique<WebBrowser>(m_client);
     WebBrowser1->SetTitleChangeHandler([this](const wxString& text) { WebBrowser1_TitleChange(text); });
+    WebBrowser1->SetCommandHandler([this](const wxString& command) {
+        if (command == StartCommand)
+            WebBrowser1->Navigate(LoadedSettings().StartPage);
+    });
 
     const wxFont bannerFont(wxFontInfo(24).Family(wxFONTFAMILY_SWISS));
     Label2 = new wxStaticText(m_client, wxID_ANY, "tovia", TwipsToPoint(this, 240, 0),

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <wx/string.h>
+
+// The program's own pages, shown in the one window when a page breaks. They
+// live at "skyquill://page/NAME"; a link on them to "skyquill://command/NAME"
+// asks the program to act (go to the start page).
+
+wxString ProgramPageUri(const wxString& name);
+
+// The page's HTML, or an empty string when there is no such page.
+wxString ProgramPageHtml(const wxString& uri);
+
+// "start" for "skyquill://command/start"; empty when the address is no command.
+wxString ProgramCommandOf(const wxString& uri);
+
+inline const wxString CrashedPage = "crashed";
+inline const wxString UnresponsivePage = "unresponsive";
+inline const wxString StartCommand = "start";
