@@ -60,3 +60,8 @@ PasswordChange DecidePasswordChange(const wxString& stored, const wxString& curr
         return PasswordChange::NotConfirmed;
     return PasswordChange::Save;
 }
+
+wxString ParentsCommandsClosed(const wxString& problem)
+{
+    return problem + "\r\nThe parent's commands stay closed until the file can be read again.";
+}

@@ -22,3 +22,7 @@ enum class PasswordChange { WrongCurrent, NotConfirmed, Save };
 // The current password is checked before the confirmation.
 PasswordChange DecidePasswordChange(const wxString& stored, const wxString& current,
                                     const wxString& newPassword, const wxString& confirmation);
+
+// What the parent is told while the settings cannot be read: the problem, and
+// that the commands behind the password stay closed.
+wxString ParentsCommandsClosed(const wxString& problem);

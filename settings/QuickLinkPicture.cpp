@@ -1,6 +1,7 @@
 #include "settings/QuickLinkPicture.h"
 
 #include "app/ApplicationInfo.h"
+#include "settings/SafeFile.h"
 #include "settings/UserFolders.h"
 
 #include <cerrno>
@@ -18,16 +19,6 @@ wxString Text(const fs::path& path)
 {
     return wxString::FromUTF8(path.string());
 }
-
-// An open descriptor, closed on every way out.
-struct Fd
-{
-    int fd;
-    explicit Fd(int descriptor) : fd(descriptor) {}
-    ~Fd() { if (fd >= 0) ::close(fd); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-};
 
 bool SameFile(const fs::path& a, const fs::path& b)
 {
@@ -50,8 +41,8 @@ int CopyInto(int sourceFd, const fs::path& folder, const fs::path& name, int& so
         return ec.value();
 
     std::string pattern = (folder / ("." + name.string() + ".tmp-XXXXXX")).string();
-    Fd out(::mkostemp(pattern.data(), O_CLOEXEC));
-    if (out.fd < 0)
+    FileDescriptor out(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (out.get() < 0)
         return errno;
     const fs::path temporary = pattern;
     auto fail = [&](int error) {
@@ -75,7 +66,7 @@ int CopyInto(int sourceFd, const fs::path& folder, const fs::path& name, int& so
             return fail(0);
         }
         for (ssize_t written = 0; written < n;) {
-            const ssize_t w = ::write(out.fd, buffer + written, static_cast<size_t>(n - written));
+            const ssize_t w = ::write(out.get(), buffer + written, static_cast<size_t>(n - written));
             if (w < 0) {
                 if (errno == EINTR)
                     continue;
@@ -84,7 +75,7 @@ int CopyInto(int sourceFd, const fs::path& folder, const fs::path& name, int& so
             written += w;
         }
     }
-    if (::fchmod(out.fd, 0644) != 0 || ::fsync(out.fd) != 0)
+    if (::fchmod(out.get(), 0644) != 0 || ::fsync(out.get()) != 0)
         return fail(errno);
     if (::rename(temporary.c_str(), (folder / name).c_str()) != 0)
         return fail(errno);
@@ -108,11 +99,12 @@ PictureCopy CopyQuickLinkPicture(const fs::path& source, const fs::path& program
         return result;
     };
 
-    Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.fd < 0)
+    // Non-blocking: a FIFO would otherwise wait for a writer before fstat could refuse it.
+    FileDescriptor in(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (in.get() < 0)
         return failed(errno);
     struct stat info{};
-    if (::fstat(in.fd, &info) != 0)
+    if (::fstat(in.get(), &info) != 0)
         return failed(errno);
     if (!S_ISREG(info.st_mode))
         return failed(EISDIR);
@@ -126,7 +118,7 @@ PictureCopy CopyQuickLinkPicture(const fs::path& source, const fs::path& program
             return result;
         }
         int sourceError = 0;
-        const int error = CopyInto(in.fd, folder, name, sourceError);
+        const int error = CopyInto(in.get(), folder, name, sourceError);
         if (sourceError)
             return failed(sourceError);
         if (error == 0) {

@@ -4,6 +4,30 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <vector>
+
+class wxFileConfig;
+
+// One reading of a settings file: its values, or why it could not be read.
+// A file that cannot be read serves no values; whoever guards something with
+// a setting must refuse while Readable() is false rather than trust a default.
+class SettingsSnapshot
+{
+public:
+    bool Readable() const { return m_problem.empty(); }
+
+    // "The settings file "…" cannot be read (reason)." while not readable.
+    const wxString& Problem() const { return m_problem; }
+
+    // The stored value, including a stored empty string; otherwise def.
+    wxString Read(const wxString& section, const wxString& key, const wxString& def = wxString()) const;
+
+private:
+    friend class SettingsStore;
+    std::shared_ptr<const wxFileConfig> m_config;
+    wxString m_problem;
+};
 
 // The per-user store of the program's few persistent values. Each application
 // name is a folder under the user's configuration folder holding an INI file,
@@ -13,17 +37,27 @@
 // is a locked read-modify-write that ends in an atomic replace, so two running
 // copies writing different keys lose neither, and an interrupted write leaves
 // the old file or the new one.
+//
+// Only real damage (text that is not UTF-8, NUL bytes, lines that do not
+// parse) is set aside, and what can still be read is carried into the new
+// file. A file that cannot be read for any other reason (no permission, not a
+// regular file, too large) is never renamed or written over.
 class SettingsStore
 {
 public:
-    explicit SettingsStore(std::filesystem::path configHome);
+    // vitalKeys: keys that damage must not lose silently. When a damaged line
+    // held one of them, the file is treated as unreadable instead of replaced.
+    explicit SettingsStore(std::filesystem::path configHome, std::vector<wxString> vitalKeys = {});
 
-    // The store of the current user, as the environment names it now.
+    // The store of the current user, as the environment names it now, with
+    // the parental password as its vital key.
     static SettingsStore ForCurrentUser();
 
     std::filesystem::path FileFor(const wxString& app) const;
 
-    // The stored value, including a stored empty string; otherwise def.
+    SettingsSnapshot Load(const wxString& app) const;
+
+    // Load(app).Read(section, key, def).
     wxString Read(const wxString& app, const wxString& section, const wxString& key,
                   const wxString& def = wxString()) const;
 
@@ -32,12 +66,14 @@ public:
                const wxString& value) const;
 
     // Problems the user must hear about (a failed write, a damaged file set
-    // aside) go to this function. Without one they go to standard error.
+    // aside, a file that cannot be read) go to this function, each once.
+    // Without one they go to standard error.
     using Reporter = std::function<void(const wxString& message)>;
     static void SetReporter(Reporter reporter);
 
 private:
     std::filesystem::path m_configHome;
+    std::vector<wxString> m_vitalKeys;
 };
 
 // The store of the current user, addressed as the rest of the program does.

@@ -4,6 +4,7 @@
 #include "app/BuildInfo.h"
 #include "settings/SettingsStore.h"
 
+#include <algorithm>
 #include <map>
 
 namespace modSettings {
@@ -96,11 +97,6 @@ void RemoveLinksChangedListener(int id)
 
 namespace {
 LoadedSettingsRecord g_loaded;
-
-wxString ReadSaved(const modSettings::SavedKey& key)
-{
-    return ReadSetting(ApplicationInfo::AppTitle, modSettings::Section, key.name, key.builtIn);
-}
 } // namespace
 
 const LoadedSettingsRecord& LoadedSettings()
@@ -111,18 +107,23 @@ const LoadedSettingsRecord& LoadedSettings()
 void LoadSettings()
 {
     using namespace modSettings;
-    const auto& keys = LoadedKeys();
+    // One reading of the file serves every key.
+    const SettingsSnapshot saved = SettingsStore::ForCurrentUser().Load(ApplicationInfo::AppTitle);
+    auto read = [&](const wxString& name) {
+        const auto& keys = LoadedKeys();
+        const auto key = std::find_if(keys.begin(), keys.end(), [&](const SavedKey& k) { return k.name == name; });
+        return saved.Read(Section, name, key->builtIn);
+    };
 
-    g_loaded.StartPage = ReadSaved(keys[0]);
+    g_loaded.StartPage = read(DefaultPageKey);
     if (const auto& field = StartPageField())
         field(g_loaded.StartPage);
 
-    // The table holds, after the start page, LinkName, Link and Icon for each link in turn.
-    for (int n = 0; n < QuickLinkCount; ++n) {
-        QuickLink& link = g_loaded.Links[n];
-        link.LinkName = ReadSaved(keys[1 + 3 * n]);
-        link.Link = ReadSaved(keys[2 + 3 * n]);
-        link.Icon = ReadSaved(keys[3 + 3 * n]);
+    for (int n = 1; n <= QuickLinkCount; ++n) {
+        QuickLink& link = g_loaded.Links[n - 1];
+        link.LinkName = read(LinkNameKey(n));
+        link.Link = read(LinkKey(n));
+        link.Icon = read(IconKey(n));
     }
 
     // A listener may remove itself while being told.

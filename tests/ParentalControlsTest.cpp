@@ -100,6 +100,27 @@ TEST_F(ParentalControlsTest, GateMatchesTheSavedPasswordExactly)
     EXPECT_FALSE(GateWith(CancelPrompt()));
 }
 
+TEST_F(ParentalControlsTest, WhileTheSettingsCannotBeReadTheGateAndThePasswordWindowStayClosed)
+{
+    // A folder in the file's place: unreadable even for root, and not damage.
+    std::filesystem::create_directories(SettingsFile());
+
+    MessageSeen seen;
+    bool passed = true;
+    wxTEST_DIALOG(passed = PasswordGate(), ExpectMessage(wxID_OK, &seen));
+    EXPECT_FALSE(passed) << "no password must not read as no password set";
+    EXPECT_NE(seen.message.Find(SettingsFile().string()), wxNOT_FOUND) << seen.message;
+    EXPECT_NE(seen.message.Find("stay closed"), wxNOT_FOUND) << seen.message;
+
+    frmParents* window = Typed("", "mine now", "mine now");
+    wxTEST_DIALOG(Click(Button(window, "&Save")), ExpectMessage(wxID_OK, &seen));
+    EXPECT_NE(seen.message.Find(SettingsFile().string()), wxNOT_FOUND) << seen.message;
+    EXPECT_TRUE(std::filesystem::is_directory(SettingsFile())) << "nothing written over it";
+
+    std::filesystem::remove(SettingsFile());
+    EXPECT_TRUE(GateWith(ExpectPrompt(""))) << "open again once the file can be read";
+}
+
 TEST_F(ParentalControlsTest, BrowseAsksForThePasswordThenAnAddress)
 {
     LoopbackServer server;

@@ -1,6 +1,8 @@
 #include "settings/QuickLinkPicture.h"
 #include "support/UiTesting.h"
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -103,6 +105,10 @@ TEST_F(QuickLinkPictureTest, UnreadableOrMissingPictureFailsNamingFileAndReason)
 
     const PictureCopy folder = CopyQuickLinkPicture(pictures, program, userFolder);
     EXPECT_FALSE(folder.ok) << "a folder is not a picture";
+
+    ASSERT_EQ(::mkfifo((pictures / "pipe.gif").c_str(), 0600), 0);
+    const PictureCopy pipe = CopyQuickLinkPicture(pictures / "pipe.gif", program, userFolder);
+    EXPECT_FALSE(pipe.ok) << "refused at once, never waited on";
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 //       writes PREFIX0..PREFIX<COUNT-1> = "value-PREFIX<i>"; exits 1 when a write failed
 //   core-helper copy-picture SOURCE PROGRAM_FOLDER USER_FOLDER
 //       prints the stored path, or the error on standard error and exits 1
+//   core-helper read-settings CONFIG_HOME KEY
+//       prints "readable VALUE" or "unreadable PROBLEM", as the program's own store sees the file
 #include "app/ApplicationInfo.h"
 #include "settings/QuickLinkPicture.h"
 #include "settings/SettingsStore.h"
@@ -16,11 +18,22 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 5)
+    if (argc < 4 || argc > 5)
         return 2;
     wxInitializer init;
     const std::string command = argv[1];
 
+    if (command == "read-settings") {
+        ::setenv("XDG_CONFIG_HOME", argv[2], 1);
+        const SettingsSnapshot settings = SettingsStore::ForCurrentUser().Load(ApplicationInfo::AppTitle);
+        const wxString said = settings.Readable()
+                                  ? "readable " + settings.Read("Settings", wxString::FromUTF8(argv[3]))
+                                  : "unreadable " + settings.Problem();
+        std::printf("%s\n", said.utf8_str().data());
+        return 0;
+    }
+    if (argc != 5)
+        return 2;
     if (command == "write-settings") {
         const SettingsStore store(argv[2]);
         const wxString prefix = wxString::FromUTF8(argv[3]);

@@ -1,9 +1,9 @@
 #include "ui/browser/QuickLinkBar.h"
 
+#include "ui/browser/PictureFile.h"
+
 #include <wx/button.h>
 #include <wx/dcclient.h>
-#include <wx/image.h>
-#include <wx/log.h>
 #include <wx/sizer.h>
 
 #include <algorithm>
@@ -14,28 +14,12 @@ namespace {
 const wxSize kButtonSize(88, 56);
 const wxSize kPictureBox(40, 30);
 
-void EnsureImageHandlers()
-{
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_GIF))
-        wxImage::AddHandler(new wxGIFHandler);
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
-        wxImage::AddHandler(new wxJPEGHandler);
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-}
-
 // The picture scaled to fit the box, or an invalid bitmap when there is none to show.
 wxBitmap LoadPicture(const wxString& path, const wxSize& box)
 {
-    if (path.empty())
-        return wxBitmap();
-    EnsureImageHandlers();
-    wxImage image;
-    {
-        wxLogNull quiet;  // a missing or broken picture just leaves the title alone
-        if (!image.LoadFile(path) || !image.IsOk())
-            return wxBitmap();
-    }
+    wxImage image = LoadPictureFile(path);
+    if (!image.IsOk())
+        return wxBitmap();  // a missing or broken picture just leaves the title alone
     const wxSize size = FitInside(image.GetSize(), box);
     image.Rescale(size.x, size.y, wxIMAGE_QUALITY_HIGH);
     return wxBitmap(image);

@@ -16,11 +16,6 @@ namespace {
 
 frmParents* g_instance = nullptr;
 
-wxString StoredPassword()
-{
-    return ReadSetting(ApplicationInfo::AppTitle, modSettings::Section, modSettings::ParentalKey);
-}
-
 } // namespace
 
 frmParents* frmParents::ShowWindow()
@@ -76,8 +71,15 @@ frmParents::~frmParents()
 
 void frmParents::cmdSave_Click(wxCommandEvent&)
 {
-    switch (DecidePasswordChange(StoredPassword(), txtCurrent->GetValue(), txtNew->GetValue(),
-                                 txtNewAgain->GetValue())) {
+    // An unreadable file would make the current password read as "none set".
+    const SettingsSnapshot settings = SettingsStore::ForCurrentUser().Load(ApplicationInfo::AppTitle);
+    if (!settings.Readable()) {
+        ShowMessage(ParentsCommandsClosed(settings.Problem()), MessageButtons::OK, ApplicationInfo::AppTitle, this);
+        Hide();
+        return;
+    }
+    switch (DecidePasswordChange(settings.Read(modSettings::Section, modSettings::ParentalKey),
+                                 txtCurrent->GetValue(), txtNew->GetValue(), txtNewAgain->GetValue())) {
     case PasswordChange::WrongCurrent:
         ShowMessage("The original password is invalid", MessageButtons::OK, "Invalid Password", this);
         break;

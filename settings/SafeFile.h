@@ -1,0 +1,52 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+
+// Reading and replacing the program's own files so that no file can hang the
+// program, exhaust its memory, or be left half written.
+
+// Closes a POSIX descriptor when it goes out of scope.
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
+    ~FileDescriptor();
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+    int release() { int fd = m_fd; m_fd = -1; return fd; }
+
+private:
+    int m_fd;
+};
+
+struct FileBytes
+{
+    enum class Outcome { Read, Missing, Failed } outcome = Outcome::Failed;
+    std::string bytes;
+    wxString problem;  // why it failed, in words: "Permission denied", "it is not a regular file"
+};
+
+// Reads a whole file, only when it is a regular file of at most maxBytes: a
+// FIFO, a device or a folder is refused at once, never waited on or drained.
+FileBytes ReadRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
+
+// Writes the bytes under a temporary name beside target, flushes them to
+// disk and renames them over target, then makes the rename durable. Returns
+// 0 or the errno of the step that failed; target is then untouched.
+int ReplaceFileAtomically(const std::filesystem::path& target, const std::string& bytes, mode_t mode);
+
+// Removes the temporary files that a killed ReplaceFileAtomically left
+// beside target. Call it only while no other writer of target can be active.
+void RemoveStaleTemporaries(const std::filesystem::path& target);
+
+// The file that a path finally names, through any symbolic links, so that a
+// replace writes to the link's target and keeps the link.
+std::filesystem::path FollowLinks(const std::filesystem::path& path);
+
+wxString ErrorText(int error);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <wx/image.h>
+#include <wx/string.h>
+
+// A quick-link picture, read so that no file can keep the window from
+// appearing or take more than a little memory: only a regular file of
+// reasonable size, only PNG, JPEG, GIF or BMP, and at most a photo's worth of
+// pixels, checked before any pixel is decoded. Of an animation, only the first
+// frame is decoded. Anything else gives an invalid image: no picture.
+wxImage LoadPictureFile(const wxString& path);
+
+// The limits, for tests and for the README.
+inline constexpr std::size_t MaxPictureBytes = 32u << 20;
+inline constexpr long long MaxPicturePixels = 4096LL * 4096;
