@@ -372,6 +372,9 @@ TEST_F(OneWindowTest, APageThatStopsRespondingIsReplacedByAFriendlyPage)
         Pump(1000);
     }
     ASSERT_TRUE(CaptionBecomes("This page is stuck - Pipwander", 20000));
+    wxString text;
+    ASSERT_TRUE(RunUntil([&] { return View()->RunScript("document.body.innerText.trim()", &text); }, 5000));
+    EXPECT_TRUE(text.StartsWith("This page is stuck.")) << "the page as served, nothing else: " << text.utf8_string();
 
     ClickElement("start");
     EXPECT_TRUE(CaptionBecomes("Holds - Pipwander")) << "the friendly page leads back to the start page";

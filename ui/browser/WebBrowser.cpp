@@ -61,16 +61,16 @@ void TakeOverSignal(WebKitWebView* view, const char* signal, wxWebView* wxView, 
 // The program's own pages, served from memory.
 void ServeProgramPage(WebKitURISchemeRequest* request, gpointer)
 {
-    const wxScopedCharBuffer html = ProgramPageHtml(FromUtf8(webkit_uri_scheme_request_get_uri(request))).utf8_str();
-    if (html.length() == 0) {
+    const std::string html = ProgramPageHtml(FromUtf8(webkit_uri_scheme_request_get_uri(request))).utf8_string();
+    if (html.empty()) {
         GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no such page");
         webkit_uri_scheme_request_finish_error(request, error);
         g_error_free(error);
         return;
     }
-    GBytes* bytes = g_bytes_new(html.data(), html.length());
+    GBytes* bytes = g_bytes_new(html.data(), html.size());
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    webkit_uri_scheme_request_finish(request, stream, gint64(html.length()), "text/html");
+    webkit_uri_scheme_request_finish(request, stream, gint64(html.size()), "text/html");
     g_object_unref(stream);
     g_bytes_unref(bytes);
 }
