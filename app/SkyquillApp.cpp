@@ -1,9 +1,9 @@
-#include "app/SkyquillApp.h"
+#include "SkyquillApp.h"
 
-#include "app/ApplicationInfo.h"
+#include "info/ApplicationInfo.h"
 #include "settings/SettingsStore.h"
-#include "ui/browser/frmBrowser.h"
-#include "ui/dialogs/Dialogs.h"
+#include "browser/frmBrowser.h"
+#include "dialogs/Dialogs.h"
 
 namespace {
 bool g_problemPending = false;

@@ -1,3 +1,3 @@
-#include "app/SkyquillApp.h"
+#include "SkyquillApp.h"
 
 wxIMPLEMENT_APP(SkyquillApp);

@@ -1,6 +1,6 @@
 // How long the password gate takes to check an entry against the stored hash.
 //   password-verify [RUNS]   prints each verification's time and their median
-#include "settings/Password.h"
+#include "password/Password.h"
 
 #include <algorithm>
 #include <chrono>

@@ -4,6 +4,8 @@
 // something happens, a scratch home folder for each test, and expectations
 // that answer the program's modal dialogs.
 
+#include "support/ScratchHome.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/filedlg.h>
@@ -100,27 +102,11 @@ void Pump(int milliseconds);
 // Presses a button as a click on it would.
 void ClickButton(wxWindow* button);
 
-// Gives each test its own empty home, configuration and data folders,
-// collects what the settings store reports, and closes every window the
-// test left open.
-class ScratchHomeTest : public ::testing::Test
+// A scratch home that also closes every window the test left open.
+class UiTest : public ScratchHomeTest
 {
 protected:
-    void SetUp() override;
     void TearDown() override;
-
-    std::filesystem::path Home() const { return m_home; }
-    std::filesystem::path ConfigHome() const { return m_home / ".config"; }
-    std::filesystem::path SettingsFile() const;
-
-    // Writes the settings file as a parent or an administrator would.
-    void WriteSettingsFile(const std::string& text) const;
-    std::string ReadSettingsFile() const;
-
-    std::vector<wxString> reported;
-
-private:
-    std::filesystem::path m_home;
 };
 
 // Answers the file-open dialog with a path, or cancels it.
@@ -154,12 +140,3 @@ public:
     AllowRealDialogs();
     ~AllowRealDialogs();
 };
-
-// Runs the core helper with these arguments as an ordinary user, so that
-// folder and file permissions apply even when the tests run as root. The
-// folders it uses must be reachable by that user. Returns its exit status.
-int RunCoreHelperAsUser(const std::vector<std::string>& arguments, const std::string& stdoutFile,
-                        const std::string& stderrFile);
-
-std::string ReadWholeFile(const std::filesystem::path& path);
-void WriteWholeFile(const std::filesystem::path& path, const std::string& text);

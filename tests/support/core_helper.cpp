@@ -6,8 +6,8 @@
 //       prints the stored path, or the error on standard error and exits 1
 //   core-helper read-settings CONFIG_HOME KEY
 //       prints "readable VALUE" or "unreadable PROBLEM", as the program's own store sees the file
-#include "app/ApplicationInfo.h"
-#include "settings/QuickLinkPicture.h"
+#include "info/ApplicationInfo.h"
+#include "links/QuickLinkPicture.h"
 #include "settings/SettingsStore.h"
 
 #include <wx/init.h>

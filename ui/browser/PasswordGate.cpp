@@ -1,10 +1,10 @@
-#include "ui/browser/PasswordGate.h"
+#include "browser/PasswordGate.h"
 
-#include "app/ApplicationInfo.h"
-#include "settings/Password.h"
+#include "info/ApplicationInfo.h"
+#include "password/Password.h"
 #include "settings/SettingsStore.h"
 #include "settings/modSettings.h"
-#include "ui/dialogs/Dialogs.h"
+#include "dialogs/Dialogs.h"
 
 bool PasswordGate(wxWindow* parent)
 {

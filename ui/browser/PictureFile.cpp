@@ -1,4 +1,4 @@
-#include "ui/browser/PictureFile.h"
+#include "browser/PictureFile.h"
 
 #include "settings/SafeFile.h"
 

@@ -1,13 +1,11 @@
-#include "ui/browser/QuickLinkBar.h"
+#include "browser/QuickLinkBar.h"
 
-#include "ui/browser/PictureFile.h"
+#include "browser/PictureFile.h"
 
 #include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/sizer.h>
 
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -20,31 +18,12 @@ wxBitmap LoadPicture(const wxString& path, const wxSize& box)
     wxImage image = LoadPictureFile(path);
     if (!image.IsOk())
         return wxBitmap();  // a missing or broken picture just leaves the title alone
-    const wxSize size = FitInside(image.GetSize(), box);
-    image.Rescale(size.x, size.y, wxIMAGE_QUALITY_HIGH);
+    const PixelSize size = FitInside({image.GetWidth(), image.GetHeight()}, {box.x, box.y});
+    image.Rescale(size.width, size.height, wxIMAGE_QUALITY_HIGH);
     return wxBitmap(image);
 }
 
 } // namespace
-
-std::vector<QuickLinkButtonSpec> VisibleQuickLinks(const LoadedSettingsRecord& settings)
-{
-    std::vector<QuickLinkButtonSpec> visible;
-    for (int n = 1; n <= QuickLinkCount; ++n) {
-        const QuickLink& link = settings.Links[n - 1];
-        if (!link.Link.empty())
-            visible.push_back({n, link.LinkName.empty() ? link.Link : link.LinkName, link.Icon});
-    }
-    return visible;
-}
-
-wxSize FitInside(const wxSize& image, const wxSize& box)
-{
-    if (image.x <= 0 || image.y <= 0)
-        return wxSize(0, 0);
-    const double scale = std::min(double(box.x) / image.x, double(box.y) / image.y);
-    return wxSize(std::max(1, int(std::lround(image.x * scale))), std::max(1, int(std::lround(image.y * scale))));
-}
 
 QuickLinkBar::QuickLinkBar(wxWindow* parent, std::function<void(int)> open)
     : wxPanel(parent), m_open(std::move(open))

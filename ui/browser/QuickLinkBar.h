@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/modSettings.h"
+#include "links/QuickLinks.h"
 
 #include <wx/panel.h>
 
@@ -8,20 +8,6 @@
 #include <vector>
 
 class wxButton;
-
-// What one quick-link button shows.
-struct QuickLinkButtonSpec
-{
-    int n = 0;         // which link, 1 to 4
-    wxString label;    // the title, or the address when the title is empty
-    wxString picture;  // path of the picture; may be empty or unreadable
-};
-
-// The links a child can use: those with an address, in order.
-std::vector<QuickLinkButtonSpec> VisibleQuickLinks(const LoadedSettingsRecord& settings);
-
-// The largest size with the image's proportions that fits the box.
-wxSize FitInside(const wxSize& image, const wxSize& box);
 
 // A row of large buttons, one for each quick link, with its picture and title.
 class QuickLinkBar : public wxPanel

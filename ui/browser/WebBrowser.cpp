@@ -1,8 +1,8 @@
-#include "ui/browser/WebBrowser.h"
+#include "browser/WebBrowser.h"
 
-#include "ui/browser/Address.h"
-#include "ui/browser/PagePolicy.h"
-#include "ui/browser/ProgramPages.h"
+#include "web/Address.h"
+#include "web/PagePolicy.h"
+#include "web/ProgramPages.h"
 
 #include <wx/timer.h>
 #include <wx/webview.h>

@@ -1,23 +1,23 @@
-#include "ui/browser/frmBrowser.h"
+#include "browser/frmBrowser.h"
 
-#include "app/ApplicationInfo.h"
+#include "info/ApplicationInfo.h"
 #include "settings/modSettings.h"
-#include "ui/Twips.h"
-#include "ui/about/frmAbout.h"
-#include "ui/browser/PasswordGate.h"
-#include "ui/browser/ProgramPages.h"
-#include "ui/browser/QuickLinkBar.h"
-#include "ui/browser/WebBrowser.h"
-#include "ui/dialogs/Dialogs.h"
-#include "ui/linksettings/frmSettings.h"
-#include "ui/parents/frmParents.h"
+#include "layout/Twips.h"
+#include "about/frmAbout.h"
+#include "browser/PasswordGate.h"
+#include "web/ProgramPages.h"
+#include "browser/QuickLinkBar.h"
+#include "browser/WebBrowser.h"
+#include "dialogs/Dialogs.h"
+#include "linksettings/frmSettings.h"
+#include "parents/frmParents.h"
 
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
 #include <wx/webview.h>
 
-#include "app/skyquill.xpm"
+#include "browser/skyquill.xpm"
 
 namespace {
 

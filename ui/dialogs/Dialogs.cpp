@@ -1,4 +1,4 @@
-#include "ui/dialogs/Dialogs.h"
+#include "dialogs/Dialogs.h"
 
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>

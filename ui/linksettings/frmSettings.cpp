@@ -1,11 +1,11 @@
-#include "ui/linksettings/frmSettings.h"
+#include "linksettings/frmSettings.h"
 
-#include "app/ApplicationInfo.h"
-#include "settings/QuickLinkPicture.h"
+#include "info/ApplicationInfo.h"
+#include "links/QuickLinkPicture.h"
 #include "settings/SettingsStore.h"
 #include "settings/modSettings.h"
-#include "ui/Twips.h"
-#include "ui/dialogs/Dialogs.h"
+#include "layout/Twips.h"
+#include "dialogs/Dialogs.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>

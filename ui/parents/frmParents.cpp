@@ -1,11 +1,11 @@
-#include "ui/parents/frmParents.h"
+#include "parents/frmParents.h"
 
-#include "app/ApplicationInfo.h"
-#include "settings/Password.h"
+#include "info/ApplicationInfo.h"
+#include "password/Password.h"
 #include "settings/SettingsStore.h"
 #include "settings/modSettings.h"
-#include "ui/Twips.h"
-#include "ui/dialogs/Dialogs.h"
+#include "layout/Twips.h"
+#include "dialogs/Dialogs.h"
 
 #include <wx/button.h>
 #include <wx/panel.h>

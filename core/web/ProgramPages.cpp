@@ -1,0 +1,56 @@
+#include "web/ProgramPages.h"
+
+#include "web/PagePolicy.h"
+
+namespace {
+
+const wxString kPagePrefix = ProgramScheme + "://page/";
+const wxString kCommandPrefix = ProgramScheme + "://command/";
+
+// A calm cloud with a sleepy face: a picture says more than words to a small child.
+const char* const kCloud =
+    "<svg width='220' height='150' viewBox='0 0 220 150' aria-hidden='true'>"
+    "<path d='M50 130 Q10 130 14 96 Q18 66 52 70 Q58 28 104 30 Q144 30 154 64 Q204 58 206 98 Q208 130 170 130 Z'"
+    " fill='#ffffff' stroke='#9cc7ef' stroke-width='6'/>"
+    "<path d='M80 92 q10 8 20 0 M124 92 q10 8 20 0' stroke='#5a7fa8' stroke-width='5' fill='none'"
+    " stroke-linecap='round'/>"
+    "<path d='M100 112 q12 8 24 0' stroke='#5a7fa8' stroke-width='5' fill='none' stroke-linecap='round'/>"
+    "</svg>";
+
+wxString FriendlyPage(const wxString& title, const wxString& heading, const wxString& text,
+                      const wxString& button = wxString())
+{
+    return "<!DOCTYPE html><html lang='en'><head><meta charset='utf-8'><title>" + title + "</title><style>"
+           "body { font-family: 'DejaVu Sans', Verdana, sans-serif; background: #eaf5ff; color: #223;"
+           " text-align: center; margin: 0; padding-top: 2.5em; }"
+           "h1 { color: #1f6fc2; font-size: 2.4em; margin: 0.4em 0 0.3em; }"
+           "p { font-size: 1.5em; margin: 0.3em 1em; }"
+           "a.big { display: inline-block; margin-top: 1.2em; padding: 0.6em 1.4em; font-size: 1.6em;"
+           " background: #1f6fc2; color: #fff; border-radius: 1em; text-decoration: none; }"
+           "</style></head><body>" + kCloud + "<h1>" + heading + "</h1><p>" + text + "</p>" + button +
+           "</body></html>";
+}
+
+} // namespace
+
+wxString ProgramPageUri(const wxString& name)
+{
+    return kPagePrefix + name;
+}
+
+wxString ProgramPageHtml(const wxString& uri)
+{
+    const wxString name = uri.StartsWith(kPagePrefix) ? uri.Mid(kPagePrefix.length()) : wxString();
+    if (name == CrashedPage)
+        return FriendlyPage("Oops! This page stopped working", "Oops! This page stopped working.",
+                            "Ask a grown-up for help, or press Ctrl and H together to see the help page.");
+    if (name == UnresponsivePage)
+        return FriendlyPage("This page is stuck", "This page is stuck.", "Let's go back to the start.",
+                            "<a class='big' id='start' href='" + kCommandPrefix + StartCommand + "'>Go to the start</a>");
+    return wxString();
+}
+
+wxString ProgramCommandOf(const wxString& uri)
+{
+    return uri.StartsWith(kCommandPrefix) ? uri.Mid(kCommandPrefix.length()) : wxString();
+}

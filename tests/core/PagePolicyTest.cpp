@@ -1,0 +1,171 @@
+#include "web/PagePolicy.h"
+#include "web/ProgramPages.h"
+#include "links/QuickLinks.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PagePolicyTest, PagesMayGoToWebAddressesButNotToLocalFilesOrOtherPrograms)
+{
+    const char* const web = "http://example.org/page";
+    const char* const help = "file:///opt/tovia/help.htm";
+    const char* const stuck = "skyquill://page/unresponsive";
+    const struct { PageRequest kind; const char* uri; bool askedByProgram; const char* current; Verdict verdict; }
+        cases[] = {
+        {PageRequest::Navigate, "http://example.org/", false, web, Verdict::Allow},
+        {PageRequest::Navigate, "HTTPS://example.org/", false, web, Verdict::Allow},
+        {PageRequest::Navigate, "about:blank", false, web, Verdict::Allow},
+        {PageRequest::Navigate, "data:text/html,hi", false, web, Verdict::Allow},
+        {PageRequest::Navigate, "file:///etc/passwd", false, web, Verdict::Refuse},
+        {PageRequest::Navigate, "FILE:///etc/passwd", false, web, Verdict::Refuse},
+        {PageRequest::Navigate, help, true, web, Verdict::Allow},
+        // Once the program's own navigation is done, a page cannot come back to the file.
+        {PageRequest::Navigate, help, false, web, Verdict::Refuse},
+        {PageRequest::Navigate, help, false, "", Verdict::Refuse},
+        // The help page may move inside itself, but not to other files.
+        {PageRequest::Navigate, "file:///opt/tovia/help.htm#parents", false, help, Verdict::Allow},
+        {PageRequest::Navigate, "file:///opt/tovia/other.htm", false, help, Verdict::Refuse},
+        {PageRequest::Navigate, "file:///etc/passwd#x", false, "http://evil.example/etc/passwd", Verdict::Refuse},
+        {PageRequest::Navigate, "mailto:someone@example.org", false, web, Verdict::Refuse},
+        {PageRequest::Navigate, "tel:+100", false, web, Verdict::Refuse},
+        {PageRequest::Navigate, "ftp://example.org/", false, web, Verdict::Refuse},
+        {PageRequest::Navigate, "javascript:alert(1)", false, web, Verdict::Refuse},
+        {PageRequest::Navigate, "steam://run/1", true, web, Verdict::Refuse},
+        {PageRequest::Navigate, "no scheme at all", false, web, Verdict::Refuse},
+        // The program's own pages: the program opens them, only they ask it to act.
+        {PageRequest::Navigate, stuck, true, web, Verdict::Allow},
+        {PageRequest::Navigate, stuck, false, web, Verdict::Refuse},
+        {PageRequest::Navigate, "skyquill://command/start", false, stuck, Verdict::RunCommand},
+        {PageRequest::Navigate, "SkyQuill://command/start", false, stuck, Verdict::RunCommand},
+        {PageRequest::Navigate, "skyquill://command/start", false, web, Verdict::Refuse},
+        {PageRequest::Navigate, "skyquill://command/start", false, "", Verdict::Refuse},
+        // New windows open in place for the web only.
+        {PageRequest::OpenWindow, "http://example.org/", false, web, Verdict::OpenHere},
+        {PageRequest::OpenWindow, "https://example.org/", false, web, Verdict::OpenHere},
+        {PageRequest::OpenWindow, "data:text/html,<h1>hi</h1>", false, web, Verdict::Refuse},
+        {PageRequest::OpenWindow, "blob:http://example.org/0b7d", false, web, Verdict::Refuse},
+        {PageRequest::OpenWindow, "about:blank", false, web, Verdict::Refuse},
+        {PageRequest::OpenWindow, "javascript:alert(1)", false, web, Verdict::Refuse},
+        {PageRequest::OpenWindow, help, true, web, Verdict::Refuse},
+        {PageRequest::OpenWindow, "file:///etc/passwd", false, web, Verdict::Refuse},
+        {PageRequest::OpenWindow, "mailto:someone@example.org", false, web, Verdict::Refuse},
+        {PageRequest::OpenWindow, "skyquill://command/start", false, stuck, Verdict::Refuse},
+        {PageRequest::OpenWindow, "", false, web, Verdict::Refuse},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecidePageRequest({.kind = c.kind, .uri = c.uri, .askedByProgram = c.askedByProgram,
+                                     .currentUri = c.current}),
+                  c.verdict)
+            << static_cast<int>(c.kind) << " " << c.uri << " on " << c.current;
+}
+
+TEST(PagePolicyTest, WhatOpensAWindowTouchesTheDiskOrReachesAnotherProgramIsRefused)
+{
+    const struct { PageRequest kind; Verdict verdict; } cases[] = {
+        {PageRequest::Download, Verdict::Refuse},
+        {PageRequest::Permission, Verdict::Refuse},
+        {PageRequest::Print, Verdict::Refuse},
+        {PageRequest::ChooseFile, Verdict::Refuse},
+        {PageRequest::ChooseColour, Verdict::Refuse},
+        {PageRequest::Fullscreen, Verdict::Refuse},
+        {PageRequest::Notification, Verdict::Refuse},
+        {PageRequest::CloseWindow, Verdict::Refuse},
+        {PageRequest::MessageToProgram, Verdict::Refuse},
+        {PageRequest::ScriptDialog, Verdict::Allow},
+        {PageRequest::SelectPopup, Verdict::Allow},
+        {PageRequest::Authenticate, Verdict::Allow},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecidePageRequest({.kind = c.kind, .uri = "http://example.org/"}), c.verdict)
+            << static_cast<int>(c.kind);
+
+    const EngineSwitches switches = PageSwitches();
+    EXPECT_FALSE(switches.developerTools || switches.scriptOpensWindows || switches.scriptReadsClipboard ||
+                 switches.fullscreen || switches.localFilesReachOtherFiles || switches.cameraAndMicrophone ||
+                 switches.peerToPeerConnections || switches.topLevelDataAddresses || switches.consoleToTerminal);
+    EXPECT_TRUE(switches.webSecurity);
+}
+
+TEST(PagePolicyTest, ScriptDialogGuardSilencesAPageThatKeepsAsking)
+{
+    using namespace std::chrono_literals;
+    const auto t0 = ScriptDialogGuard::Clock::time_point{} + 1000s;
+    ScriptDialogGuard guard(3, 10s);
+    EXPECT_TRUE(guard.OnDialog(t0));
+    EXPECT_TRUE(guard.OnDialog(t0 + 20s)) << "far apart: a page may keep talking";
+    EXPECT_TRUE(guard.OnDialog(t0 + 21s));
+    EXPECT_TRUE(guard.OnDialog(t0 + 22s));
+    EXPECT_FALSE(guard.OnDialog(t0 + 23s)) << "the fourth within ten seconds";
+    EXPECT_FALSE(guard.OnDialog(t0 + 100s)) << "silenced for the rest of the page";
+    guard.OnNewPage();
+    EXPECT_TRUE(guard.OnDialog(t0 + 101s)) << "the next page starts afresh";
+}
+
+TEST(ProgramPagesTest, FriendlyPagesAndTheirCommands)
+{
+    EXPECT_EQ(ProgramPageUri(UnresponsivePage), "skyquill://page/unresponsive");
+    EXPECT_TRUE(ProgramPageHtml(ProgramPageUri(UnresponsivePage)).Contains("skyquill://command/start"));
+    EXPECT_TRUE(ProgramPageHtml(ProgramPageUri(CrashedPage)).Contains("<title>Oops! This page stopped working</title>"));
+    EXPECT_EQ(ProgramPageHtml("skyquill://page/nothing"), "");
+    EXPECT_EQ(ProgramPageHtml("http://example.org/page/crashed"), "");
+    EXPECT_EQ(ProgramCommandOf("skyquill://command/start"), "start");
+    EXPECT_EQ(ProgramCommandOf("skyquill://page/crashed"), "");
+}
+
+TEST(PagePolicyTest, ContextMenuKeepsOnlyWhatStaysInTheWindow)
+{
+    for (MenuItem kept : {MenuItem::Back, MenuItem::Forward, MenuItem::Stop, MenuItem::Reload, MenuItem::Copy,
+                          MenuItem::Cut, MenuItem::Paste, MenuItem::SelectAll, MenuItem::Spelling, MenuItem::OpenLink})
+        EXPECT_EQ(DecidePageRequest({.kind = PageRequest::MenuItem, .item = kept}), Verdict::Allow)
+            << static_cast<int>(kept);
+    for (MenuItem refused : {MenuItem::OpenInNewWindow, MenuItem::Download, MenuItem::Inspect, MenuItem::Other})
+        EXPECT_EQ(DecidePageRequest({.kind = PageRequest::MenuItem, .item = refused}), Verdict::Refuse)
+            << static_cast<int>(refused);
+}
+
+TEST(PagePolicyTest, CrashGuardReloadsUntilDeathsComeTooFast)
+{
+    using namespace std::chrono_literals;
+    CrashGuard guard(2, 60s);
+    const auto t0 = CrashGuard::Clock::time_point{} + 1000s;
+    EXPECT_EQ(guard.OnProcessDied(t0), CrashGuard::Action::Reload);
+    EXPECT_EQ(guard.OnProcessDied(t0 + 5s), CrashGuard::Action::Reload);
+    EXPECT_EQ(guard.OnProcessDied(t0 + 10s), CrashGuard::Action::ShowFriendlyPage);
+    EXPECT_EQ(guard.OnProcessDied(t0 + 11s), CrashGuard::Action::ShowFriendlyPage);
+    EXPECT_EQ(guard.OnProcessDied(t0 + 200s), CrashGuard::Action::Reload) << "old deaths are forgotten";
+}
+
+TEST(QuickLinkBarTest, ShowsLinksWithAnAddressAndTheirTitlesOrAddresses)
+{
+    LoadedSettingsRecord settings;
+    settings.Links[0] = {"Owls", "http://owls.example/", "/pictures/owl.gif"};
+    settings.Links[1] = {"Hidden", "", "/pictures/hidden.gif"};
+    settings.Links[2] = {"", "http://untitled.example/", ""};
+    settings.Links[3] = {"Stories", "http://stories.example/", ""};
+
+    const auto visible = VisibleQuickLinks(settings);
+    ASSERT_EQ(visible.size(), 3u);
+    EXPECT_EQ(visible[0].n, 1);
+    EXPECT_EQ(visible[0].label, "Owls");
+    EXPECT_EQ(visible[0].picture, "/pictures/owl.gif");
+    EXPECT_EQ(visible[1].n, 3);
+    EXPECT_EQ(visible[1].label, "http://untitled.example/");
+    EXPECT_EQ(visible[2].n, 4);
+}
+
+TEST(QuickLinkBarTest, PicturesFitTheirBoxKeepingTheirShape)
+{
+    const struct { PixelSize image, box, fitted; } cases[] = {
+        {{300, 200}, {40, 30}, {40, 27}},
+        {{120, 160}, {40, 30}, {23, 30}},
+        {{40, 30}, {40, 30}, {40, 30}},
+        {{4, 3}, {40, 30}, {40, 30}},
+        {{1000, 1}, {40, 30}, {40, 1}},
+        {{0, 10}, {40, 30}, {0, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FitInside(c.image, c.box), c.fitted) << c.image.width << "x" << c.image.height;
+}
+
+} // namespace

@@ -1,0 +1,41 @@
+#pragma once
+
+// A scratch home for each test: empty home, configuration and data folders,
+// and what the settings store reports. Needs no display.
+
+#include <gtest/gtest.h>
+
+#include <wx/string.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class ScratchHomeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::filesystem::path Home() const { return m_home; }
+    std::filesystem::path ConfigHome() const { return m_home / ".config"; }
+    std::filesystem::path SettingsFile() const;
+
+    // Writes the settings file as a parent or an administrator would.
+    void WriteSettingsFile(const std::string& text) const;
+    std::string ReadSettingsFile() const;
+
+    std::vector<wxString> reported;
+
+private:
+    std::filesystem::path m_home;
+};
+
+// Runs the core helper with these arguments as an ordinary user, so that
+// folder and file permissions apply even when the tests run as root. The
+// folders it uses must be reachable by that user. Returns its exit status.
+int RunCoreHelperAsUser(const std::vector<std::string>& arguments, const std::string& stdoutFile,
+                        const std::string& stderrFile);
+
+std::string ReadWholeFile(const std::filesystem::path& path);
+void WriteWholeFile(const std::filesystem::path& path, const std::string& text);

@@ -1,0 +1,122 @@
+#include "info/ApplicationInfo.h"
+#include "settings/SettingsStore.h"
+#include "support/LoopbackServer.h"
+#include "support/UiTesting.h"
+#include "about/frmAbout.h"
+#include "browser/WebBrowser.h"
+#include "browser/frmBrowser.h"
+
+#include <wx/button.h>
+#include <wx/uiaction.h>
+#include <wx/webview.h>
+
+#include <gtk/gtk.h>
+
+using ApplicationInfo::AppTitle;
+
+namespace {
+
+class AboutTest : public UiTest
+{
+protected:
+    static wxString Text(frmAbout* about, const char* name) { return about->FindWindow(name)->GetLabel(); }
+
+    static void Click(frmAbout* about, const char* name) { ClickButton(about->FindWindow(name)); }
+
+    // The main window at a loopback start page, once its title has arrived.
+    frmBrowser* OpenBrowser()
+    {
+        server.Serve("/start.html", "<html><head><title>Start</title></head></html>");
+        WriteSetting(AppTitle, "Settings", "DefaultPage", server.Url("/start.html"));
+        auto* browser = new frmBrowser;
+        browser->Show();
+        EXPECT_TRUE(RunUntil([&] { return browser->GetTitle() == "Start - Pipwander"; }));
+        return browser;
+    }
+
+    LoopbackServer server;
+};
+
+TEST_F(AboutTest, ShowsTitleVersionAndTheMakersAddress)
+{
+    frmAbout* about = frmAbout::ShowWindow();
+    EXPECT_EQ(about->GetTitle(), "About Tovia Skyquill") << "no trailing space";
+    EXPECT_EQ(Text(about, "lblTitle"), "Tovia Skyquill");
+    EXPECT_EQ(Text(about, "lblVersion"), "Version 3.0.0");
+    EXPECT_FALSE(Text(about, "Label1").empty());
+    EXPECT_FALSE(Text(about, "Label2").Contains("://")) << "the address is shown without a scheme";
+    EXPECT_TRUE(gtk_window_get_skip_taskbar_hint(GTK_WINDOW(about->GetHandle()))) << "not in the task bar";
+    EXPECT_FALSE(about->HasFlag(wxRESIZE_BORDER));
+    EXPECT_FALSE(about->HasFlag(wxMINIMIZE_BOX));
+    EXPECT_FALSE(about->HasFlag(wxMAXIMIZE_BOX));
+}
+
+TEST_F(AboutTest, OkDiscardsTheWindowAndTheNextShowingBuildsItAnew)
+{
+    frmAbout* first = frmAbout::ShowWindow();
+    first->FindWindow("lblVersion")->SetLabel("changed");
+    Click(first, "cmdOK");
+    Pump(50);
+    EXPECT_EQ(frmAbout::Instance(), nullptr);
+
+    frmAbout* second = frmAbout::ShowWindow();
+    EXPECT_EQ(Text(second, "lblVersion"), "Version 3.0.0") << "Load ran again";
+}
+
+TEST_F(AboutTest, CloseBoxClosesAsOkDoes)
+{
+    frmAbout::ShowWindow()->Close();
+    Pump(50);
+    EXPECT_EQ(frmAbout::Instance(), nullptr);
+}
+
+TEST_F(AboutTest, HelpShowsTheHelpPageInTheMainWindowAndHidesAbout)
+{
+    frmBrowser* browser = OpenBrowser();
+
+    frmAbout* about = frmAbout::ShowWindow();
+    about->FindWindow("lblVersion")->SetLabel("kept while hidden");
+    Click(about, "cmdHelp");
+    EXPECT_FALSE(about->IsShown());
+    EXPECT_TRUE(RunUntil([&] { return browser->GetTitle() == "Tovia Skyquill Help - Pipwander"; }));
+
+    EXPECT_EQ(frmAbout::ShowWindow(), about);
+    EXPECT_EQ(Text(about, "lblVersion"), "kept while hidden") << "shown again without running Load";
+}
+
+TEST_F(AboutTest, ClickOnTheAddressOpensItInTheMainWindow)
+{
+    frmBrowser* browser = OpenBrowser();
+    const int windows = int(wxTopLevelWindows.size());
+
+    frmAbout* about = frmAbout::ShowWindow();
+    Pump(200);
+    wxWindow* address = about->FindWindow("Label2");
+    wxUIActionSimulator sim;
+    sim.MouseMove(address->GetScreenRect().GetPosition() + wxPoint(5, 5));
+    Pump(100);
+    sim.MouseClick();
+
+    // Nothing outside the program opens: the main window goes there, whether
+    // or not the site can be reached.
+    const wxString url = "http://" + Text(about, "Label2") + "/";
+    EXPECT_TRUE(RunUntil([&] { return browser->Browser().Control()->GetCurrentURL() == url; }))
+        << browser->Browser().Control()->GetCurrentURL().utf8_str().data();
+    EXPECT_TRUE(about->IsShown());
+    EXPECT_EQ(int(wxTopLevelWindows.size()), windows + 1) << "About and the main window, nothing else";
+}
+
+TEST_F(AboutTest, EnterAndEscapeCloseIt)
+{
+    for (int key : {WXK_RETURN, WXK_ESCAPE}) {
+        frmAbout* about = frmAbout::ShowWindow();
+        wxUIActionSimulator sim;
+        sim.MouseMove(about->GetScreenRect().GetPosition() + wxPoint(10, 10));
+        Pump(200);
+        about->FindWindow("cmdOK")->SetFocus();
+        sim.Char(key);
+        EXPECT_TRUE(RunUntil([] { return frmAbout::Instance() == nullptr; })) << "key " << key;
+    }
+}
+
+} // namespace

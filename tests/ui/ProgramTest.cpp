@@ -1,0 +1,119 @@
+#include "password/Password.h"
+#include "support/LoopbackServer.h"
+#include "support/ProgramProcess.h"
+#include "support/UiTesting.h"
+
+namespace {
+
+class ProgramTest : public UiTest
+{
+protected:
+    void SetUp() override
+    {
+        ScratchHomeTest::SetUp();
+        server.Serve("/start.html", "<html><head><title>Start Page</title></head><body>"
+                                    "<input id='t' autofocus></body></html>");
+        server.Serve("/new-start.html", "<html><head><title>New Start</title></head></html>");
+        server.Serve("/elsewhere.html", "<html><head><title>Somewhere Else</title></head></html>");
+        WriteSettingsFile("[Settings]\nDefaultPage=" + server.Url("/start.html").utf8_string() +
+                          "\nParental=" + HashPassword("Owl 7").utf8_string() + "\n");
+    }
+
+    // Presses the command's keys and types the password into the prompt it brings.
+    static void PassTheGate(ProgramProcess& program, unsigned long window, const std::string& keys)
+    {
+        program.PressKeys(window, keys);
+        const unsigned long gate = program.WaitForWindow("Parental Controls");
+        ASSERT_NE(gate, 0u);
+        program.Type(gate, "Owl 7");
+        program.PressKeys(gate, "Return");
+    }
+
+    LoopbackServer server;
+};
+
+TEST_F(ProgramTest, StartsAtTheStartPageAndExitEndsIt)
+{
+    ProgramProcess program(Home());
+    const unsigned long window = program.WaitForWindow("Start Page - Pipwander");
+    ASSERT_NE(window, 0u);
+
+    program.PressKeys(window, "ctrl+h");
+    EXPECT_NE(program.WaitForWindow("Tovia Skyquill Help - Pipwander"), 0u)
+        << "Ctrl+H works while the page's text field has the keyboard";
+
+    program.PressKeys(window, "ctrl+x");
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+TEST_F(ProgramTest, ClosingTheWindowEndsTheProgram)
+{
+    ProgramProcess program(Home());
+    const unsigned long window = program.WaitForWindow("Start Page - Pipwander");
+    ASSERT_NE(window, 0u);
+
+    program.RequestClose(window);
+    EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+TEST_F(ProgramTest, ParentBrowsesWithRealKeyPresses)
+{
+    ProgramProcess program(Home());
+    const unsigned long window = program.WaitForWindow("Start Page - Pipwander");
+    ASSERT_NE(window, 0u);
+
+    PassTheGate(program, window, "ctrl+b");
+
+    const unsigned long browse = program.WaitForWindow("Browse");
+    ASSERT_NE(browse, 0u);
+    program.PressKeys(browse, "ctrl+a BackSpace");
+    program.Type(browse, server.Url("/elsewhere.html").utf8_string());
+    program.PressKeys(browse, "Return");
+    EXPECT_NE(program.WaitForWindow("Somewhere Else - Pipwander"), 0u);
+}
+
+TEST_F(ProgramTest, ClosingTheMainWindowEndsTheProgramWhateverElseIsOpen)
+{
+    const struct { const char* keys; const char* opens; } cases[] = {
+        {"ctrl+p", "Parental Controls Password Change"},
+        {"ctrl+a", "About Tovia Skyquill"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opens);
+        ProgramProcess program(Home());
+        const unsigned long window = program.WaitForWindow("Start Page - Pipwander");
+        ASSERT_NE(window, 0u);
+        program.PressKeys(window, c.keys);
+        ASSERT_NE(program.WaitForWindow(c.opens), 0u);
+
+        program.RequestClose(window);
+        EXPECT_EQ(program.WaitForExit(), 0);
+    }
+}
+
+TEST_F(ProgramTest, ParentChangesTheStartPageAndTheNextStartOpensIt)
+{
+    {
+        ProgramProcess program(Home());
+        const unsigned long window = program.WaitForWindow("Start Page - Pipwander");
+        ASSERT_NE(window, 0u);
+        PassTheGate(program, window, "ctrl+s");
+
+        const unsigned long settings = program.WaitForWindow("Tovia Skyquill Settings");
+        ASSERT_NE(settings, 0u);
+        program.Click(settings, 400, 290);  // the start page field
+        program.PressKeys(settings, "ctrl+a BackSpace");
+        program.Type(settings, server.Url("/new-start.html").utf8_string());
+        program.PressKeys(settings, "alt+c");
+        ASSERT_TRUE(RunUntil([&] { return ReadSettingsFile().find("new-start.html") != std::string::npos; }, 5000))
+            << ReadSettingsFile();
+        EXPECT_TRUE(RunUntil([&] { return !program.IsShown(settings); }, 5000)) << "the window hides";
+
+        program.PressKeys(window, "ctrl+x");
+        EXPECT_EQ(program.WaitForExit(), 0);
+    }
+    ProgramProcess again(Home());
+    EXPECT_NE(again.WaitForWindow("New Start - Pipwander"), 0u);
+}
+
+} // namespace
