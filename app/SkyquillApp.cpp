@@ -2,6 +2,7 @@
 
 #include "info/ApplicationInfo.h"
 #include "settings/SettingsStore.h"
+#include "Program.h"
 #include "browser/frmBrowser.h"
 #include "dialogs/Dialogs.h"
 
@@ -26,13 +27,16 @@ void ReportSettingsProblemsToUser()
     });
 }
 
+SkyquillApp::SkyquillApp() = default;
+SkyquillApp::~SkyquillApp() = default;
+
 bool SkyquillApp::OnInit()
 {
     SetAppDisplayName(ApplicationInfo::AppTitle);
     ReportSettingsProblemsToUser();
 
-    auto* browser = new frmBrowser;
-    SetTopWindow(browser);
-    browser->Show();
+    m_program = std::make_unique<Program>(Settings::ForCurrentUser(), ApplicationInfo::AppFolder());
+    SetTopWindow(&m_program->Browser());
+    m_program->Browser().Show();
     return true;
 }

@@ -6,22 +6,11 @@
 #include <wx/stdpaths.h>
 
 namespace ApplicationInfo {
-namespace {
-wxString g_overriddenFolder;
-}
-
 wxString AppFolder()
 {
-    if (!g_overriddenFolder.empty())
-        return g_overriddenFolder;
     static const wxString folder =
         wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath(wxPATH_GET_VOLUME);
     return folder;
-}
-
-void OverrideAppFolder(const wxString& folder)
-{
-    g_overriddenFolder = folder;
 }
 
 wxString MakerAddress() { return BuildInfo::MakerAddress; }

@@ -12,9 +12,6 @@ inline const wxString AppTitle = "Tovia Skyquill";
 // page lives here and chosen pictures are copied here.
 wxString AppFolder();
 
-// Tests point the program folder at a scratch directory; an empty string restores it.
-void OverrideAppFolder(const wxString& folder);
-
 // The maker, as the build names it: "www.pipwander.com" (no scheme) and the
 // credit line shown before it.
 wxString MakerAddress();

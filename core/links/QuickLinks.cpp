@@ -21,3 +21,10 @@ PixelSize FitInside(PixelSize image, PixelSize box)
     const double scale = std::min(double(box.width) / image.width, double(box.height) / image.height);
     return {std::max(1, int(std::lround(image.width * scale))), std::max(1, int(std::lround(image.height * scale)))};
 }
+
+LinkChange DecideLinkChange(int chosenLink, const wxString& url, const wxString& pictureFile)
+{
+    if (chosenLink == 0)
+        return LinkChange::StartPageOnly;
+    return url.empty() || pictureFile.empty() ? LinkChange::Nothing : LinkChange::LinkAndStartPage;
+}

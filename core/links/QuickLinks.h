@@ -26,3 +26,13 @@ struct PixelSize
 
 // The largest size with the image's proportions that fits the box.
 PixelSize FitInside(PixelSize image, PixelSize box);
+
+// What the link settings window's Change command saves, from the chosen link
+// (0 while none is chosen) and the parent's answers.
+enum class LinkChange
+{
+    StartPageOnly,      // no link chosen: only the start page field
+    LinkAndStartPage,   // the link's title, URL and picture, then the start page
+    Nothing,            // a link chosen but no URL or no picture: nothing at all
+};
+LinkChange DecideLinkChange(int chosenLink, const wxString& url, const wxString& pictureFile);

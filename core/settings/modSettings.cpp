@@ -1,10 +1,7 @@
 #include "settings/modSettings.h"
 
 #include "info/ApplicationInfo.h"
-#include "settings/SettingsStore.h"
 
-#include <algorithm>
-#include <map>
 
 namespace modSettings {
 namespace {
@@ -22,18 +19,6 @@ constexpr BuiltInLink kBuiltInLinks[QuickLinkCount] = {
     {"kids.nationalgeographic.com", "https://kids.nationalgeographic.com/"},
     {"www.storylineonline.net", "https://www.storylineonline.net/"},
 };
-
-std::function<void(const wxString&)>& StartPageField()
-{
-    static std::function<void(const wxString&)> field;
-    return field;
-}
-
-std::map<int, std::function<void()>>& LinksListeners()
-{
-    static std::map<int, std::function<void()>> listeners;
-    return listeners;
-}
 
 } // namespace
 
@@ -75,58 +60,4 @@ std::vector<std::pair<wxString, wxString>> ResetWrites()
     return writes;
 }
 
-void SetStartPageField(std::function<void(const wxString&)> field)
-{
-    StartPageField() = std::move(field);
-}
-
-int AddLinksChangedListener(std::function<void()> listener)
-{
-    static int nextId = 0;
-    LinksListeners().emplace(++nextId, std::move(listener));
-    return nextId;
-}
-
-void RemoveLinksChangedListener(int id)
-{
-    LinksListeners().erase(id);
-}
-
 } // namespace modSettings
-
-namespace {
-LoadedSettingsRecord g_loaded;
-} // namespace
-
-const LoadedSettingsRecord& LoadedSettings()
-{
-    return g_loaded;
-}
-
-void LoadSettings()
-{
-    using namespace modSettings;
-    // One reading of the file serves every key.
-    const SettingsSnapshot saved = SettingsStore::ForCurrentUser().Load(ApplicationInfo::AppTitle);
-    auto read = [&](const wxString& name) {
-        const auto& keys = LoadedKeys();
-        const auto key = std::find_if(keys.begin(), keys.end(), [&](const SavedKey& k) { return k.name == name; });
-        return saved.Read(Section, name, key->builtIn);
-    };
-
-    g_loaded.StartPage = read(DefaultPageKey);
-    if (const auto& field = StartPageField())
-        field(g_loaded.StartPage);
-
-    for (int n = 1; n <= QuickLinkCount; ++n) {
-        QuickLink& link = g_loaded.Links[n - 1];
-        link.LinkName = read(LinkNameKey(n));
-        link.Link = read(LinkKey(n));
-        link.Icon = read(IconKey(n));
-    }
-
-    // A listener may remove itself while being told.
-    const auto listeners = LinksListeners();
-    for (const auto& [id, listener] : listeners)
-        listener();
-}

@@ -3,7 +3,6 @@
 #include <wx/string.h>
 
 #include <array>
-#include <functional>
 #include <utility>
 #include <vector>
 
@@ -52,18 +51,4 @@ wxString ResetStartPage();
 // What the Default command writes, in the order it writes it.
 std::vector<std::pair<wxString, wxString>> ResetWrites();
 
-// Where LoadSettings meets the windows. The link settings window's start-page
-// field plugs in here (creating that window hidden when it does not exist yet),
-// and whoever presents the quick links listens for their changes.
-void SetStartPageField(std::function<void(const wxString& startPage)> field);
-int AddLinksChangedListener(std::function<void()> listener);
-void RemoveLinksChangedListener(int id);
-
 } // namespace modSettings
-
-// The settings as the last LoadSettings found them.
-const LoadedSettingsRecord& LoadedSettings();
-
-// Reads every saved value except the password into LoadedSettings, fills the
-// link settings window's start-page field and tells the listeners.
-void LoadSettings();

@@ -1,5 +1,8 @@
 #include "support/UiTesting.h"
 
+#include "Program.h"
+#include "info/ApplicationInfo.h"
+#include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 
 #include <wx/app.h>
@@ -67,10 +70,40 @@ void ClickButton(wxWindow* button)
     button->ProcessWindowEvent(click);
 }
 
+UiTest::UiTest() = default;
+UiTest::~UiTest() = default;
+
+Program& UiTest::TheProgram(const wxString& programFolder)
+{
+    if (!m_program)
+        m_program = std::make_unique<Program>(Settings::ForCurrentUser(),
+                                              programFolder.empty() ? ApplicationInfo::AppFolder() : programFolder);
+    return *m_program;
+}
+
+frmAbout* UiTest::ShowAbout()
+{
+    TheProgram().ShowAbout();
+    return TheProgram().About();
+}
+
+frmParents* UiTest::ShowParents()
+{
+    TheProgram().ShowParents();
+    return TheProgram().Parents();
+}
+
+frmSettings* UiTest::ShowLinkSettings()
+{
+    TheProgram().ShowLinkSettings();
+    return &TheProgram().LinkSettings();
+}
+
 void UiTest::TearDown()
 {
     for (wxWindow* window : wxTopLevelWindows)
         window->Destroy();
     Pump(50);
+    m_program.reset();
     ScratchHomeTest::TearDown();
 }

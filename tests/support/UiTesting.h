@@ -102,11 +102,31 @@ void Pump(int milliseconds);
 // Presses a button as a click on it would.
 void ClickButton(wxWindow* button);
 
+class Program;
+class frmAbout;
+class frmParents;
+class frmSettings;
+
 // A scratch home that also closes every window the test left open.
 class UiTest : public ScratchHomeTest
 {
 protected:
+    UiTest();
+    ~UiTest() override;
     void TearDown() override;
+
+    // The program on the test's scratch home, started on first use: its main
+    // window exists (not yet shown), the others come when asked for.
+    // programFolder holds the help page and receives chosen pictures.
+    Program& TheProgram(const wxString& programFolder = wxString());
+
+    // The program's commands that show its other windows, and the window shown.
+    frmAbout* ShowAbout();
+    frmParents* ShowParents();
+    frmSettings* ShowLinkSettings();
+
+private:
+    std::unique_ptr<Program> m_program;
 };
 
 // Answers the file-open dialog with a path, or cancels it.

@@ -1,6 +1,7 @@
 #include "info/ApplicationInfo.h"
 #include "settings/SettingsStore.h"
 #include "support/LoopbackServer.h"
+#include "Program.h"
 #include "support/UiTesting.h"
 #include "about/frmAbout.h"
 #include "browser/WebBrowser.h"
@@ -28,7 +29,7 @@ protected:
     {
         server.Serve("/start.html", "<html><head><title>Start</title></head></html>");
         WriteSetting(AppTitle, "Settings", "DefaultPage", server.Url("/start.html"));
-        auto* browser = new frmBrowser;
+        auto* browser = &TheProgram().Browser();
         browser->Show();
         EXPECT_TRUE(RunUntil([&] { return browser->GetTitle() == "Start - Pipwander"; }));
         return browser;
@@ -39,7 +40,7 @@ protected:
 
 TEST_F(AboutTest, ShowsTitleVersionAndTheMakersAddress)
 {
-    frmAbout* about = frmAbout::ShowWindow();
+    frmAbout* about = ShowAbout();
     EXPECT_EQ(about->GetTitle(), "About Tovia Skyquill") << "no trailing space";
     EXPECT_EQ(Text(about, "lblTitle"), "Tovia Skyquill");
     EXPECT_EQ(Text(about, "lblVersion"), "Version 3.0.0");
@@ -53,34 +54,34 @@ TEST_F(AboutTest, ShowsTitleVersionAndTheMakersAddress)
 
 TEST_F(AboutTest, OkDiscardsTheWindowAndTheNextShowingBuildsItAnew)
 {
-    frmAbout* first = frmAbout::ShowWindow();
+    frmAbout* first = ShowAbout();
     first->FindWindow("lblVersion")->SetLabel("changed");
     Click(first, "cmdOK");
     Pump(50);
-    EXPECT_EQ(frmAbout::Instance(), nullptr);
+    EXPECT_EQ(TheProgram().About(), nullptr);
 
-    frmAbout* second = frmAbout::ShowWindow();
+    frmAbout* second = ShowAbout();
     EXPECT_EQ(Text(second, "lblVersion"), "Version 3.0.0") << "Load ran again";
 }
 
 TEST_F(AboutTest, CloseBoxClosesAsOkDoes)
 {
-    frmAbout::ShowWindow()->Close();
+    ShowAbout()->Close();
     Pump(50);
-    EXPECT_EQ(frmAbout::Instance(), nullptr);
+    EXPECT_EQ(TheProgram().About(), nullptr);
 }
 
 TEST_F(AboutTest, HelpShowsTheHelpPageInTheMainWindowAndHidesAbout)
 {
     frmBrowser* browser = OpenBrowser();
 
-    frmAbout* about = frmAbout::ShowWindow();
+    frmAbout* about = ShowAbout();
     about->FindWindow("lblVersion")->SetLabel("kept while hidden");
     Click(about, "cmdHelp");
     EXPECT_FALSE(about->IsShown());
     EXPECT_TRUE(RunUntil([&] { return browser->GetTitle() == "Tovia Skyquill Help - Pipwander"; }));
 
-    EXPECT_EQ(frmAbout::ShowWindow(), about);
+    EXPECT_EQ(ShowAbout(), about);
     EXPECT_EQ(Text(about, "lblVersion"), "kept while hidden") << "shown again without running Load";
 }
 
@@ -89,7 +90,7 @@ TEST_F(AboutTest, ClickOnTheAddressOpensItInTheMainWindow)
     frmBrowser* browser = OpenBrowser();
     const int windows = int(wxTopLevelWindows.size());
 
-    frmAbout* about = frmAbout::ShowWindow();
+    frmAbout* about = ShowAbout();
     Pump(200);
     wxWindow* address = about->FindWindow("Label2");
     wxUIActionSimulator sim;
@@ -109,13 +110,13 @@ TEST_F(AboutTest, ClickOnTheAddressOpensItInTheMainWindow)
 TEST_F(AboutTest, EnterAndEscapeCloseIt)
 {
     for (int key : {WXK_RETURN, WXK_ESCAPE}) {
-        frmAbout* about = frmAbout::ShowWindow();
+        frmAbout* about = ShowAbout();
         wxUIActionSimulator sim;
         sim.MouseMove(about->GetScreenRect().GetPosition() + wxPoint(10, 10));
         Pump(200);
         about->FindWindow("cmdOK")->SetFocus();
         sim.Char(key);
-        EXPECT_TRUE(RunUntil([] { return frmAbout::Instance() == nullptr; })) << "key " << key;
+        EXPECT_TRUE(RunUntil([this] { return TheProgram().About() == nullptr; })) << "key " << key;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "settings/SettingsStore.h"
 #include "settings/modSettings.h"
 #include "support/LoopbackServer.h"
+#include "Program.h"
 #include "support/UiTesting.h"
 #include "browser/WebBrowser.h"
 #include "browser/frmBrowser.h"
@@ -18,7 +19,7 @@ class BrowserWindowTest : public UiTest
 protected:
     void SetUp() override
     {
-        ScratchHomeTest::SetUp();
+        UiTest::SetUp();
         server.Serve("/start.html", "<html><head><title>Start Page</title></head><body>"
                                     "<a id='next' href='/second.html'>next</a></body></html>");
         server.Serve("/second.html", "<html><head><title>Second Page</title></head><body>two</body></html>");
@@ -39,7 +40,7 @@ protected:
 
     frmBrowser* Open()
     {
-        auto* window = new frmBrowser;
+        auto* window = &TheProgram().Browser();
         window->Show();
         return window;
     }
@@ -151,7 +152,6 @@ TEST_F(BrowserWindowTest, ClosingTheMainWindowClosesEveryOtherWindow)
 
     EXPECT_TRUE(window->Close());
     Pump(100);
-    EXPECT_EQ(frmBrowser::Instance(), nullptr);
     EXPECT_TRUE(wxTopLevelWindows.empty());
 }
 

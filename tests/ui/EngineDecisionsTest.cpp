@@ -2,6 +2,7 @@
 // switch of the engine, has a decision here. The engine is asked at run time
 // for what it has, so one added by a newer engine fails these tests until
 // somebody decides it.
+#include "Program.h"
 #include "support/UiTesting.h"
 #include "web/PagePolicy.h"
 #include "browser/WebBrowser.h"
@@ -148,7 +149,7 @@ class EngineDecisionsTest : public UiTest
 protected:
     void SetUp() override
     {
-        ScratchHomeTest::SetUp();
+        UiTest::SetUp();
         frame = new wxFrame(nullptr, wxID_ANY, "engine");
         browser = std::make_unique<WebBrowser>(frame);
         view = static_cast<WebKitWebView*>(browser->Control()->GetNativeBackend());
@@ -157,7 +158,7 @@ protected:
     void TearDown() override
     {
         browser.reset();
-        ScratchHomeTest::TearDown();
+        UiTest::TearDown();
     }
 
     wxFrame* frame = nullptr;

@@ -4,6 +4,7 @@
 #include "info/ApplicationInfo.h"
 #include "settings/SettingsStore.h"
 #include "support/LoopbackServer.h"
+#include "Program.h"
 #include "support/UiTesting.h"
 #include "browser/QuickLinkBar.h"
 #include "browser/WebBrowser.h"
@@ -168,7 +169,7 @@ class OneWindowTest : public UiTest
 protected:
     void SetUp() override
     {
-        ScratchHomeTest::SetUp();
+        UiTest::SetUp();
         server.Serve("/start.html", kWaysOut);
         server.Serve("/target.html", "<html><head><title>Target</title></head><body>here</body></html>");
         server.Serve("/file.bin", "MZ pretend program", "application/octet-stream");
@@ -183,7 +184,7 @@ protected:
     frmBrowser* Open(const std::string& page)
     {
         WriteSetting(AppTitle, "Settings", "DefaultPage", server.Url(page));
-        window = new frmBrowser;
+        window = &TheProgram().Browser();
         window->Show();
         return window;
     }
@@ -332,17 +333,16 @@ void PressHelpKey(wxWebView* view)
 
 TEST_F(OneWindowTest, APageThatLoopsAlertsOrNeverReturnsDoesNotHoldTheChild)
 {
+    Open("/holds.html");
     for (const char* id : {"nag", "hang"}) {
         SCOPED_TRACE(id);
-        Open("/holds.html");
+        window->Browser().Navigate(server.Url("/holds.html"));
         ASSERT_TRUE(CaptionBecomes("Holds - Pipwander"));
         ClickElement(id);
         Pump(500);
         PressHelpKey(View());
         // The promise is two seconds; the margin is for slow builds.
         EXPECT_TRUE(CaptionBecomes("Tovia Skyquill Help - Pipwander", 6000));
-        window->Destroy();
-        Pump(100);
     }
 }
 
@@ -528,7 +528,7 @@ TEST_F(OneWindowTest, QuickLinksOpenTheirPagesAndFollowEveryLoad)
     WriteSetting(AppTitle, "Settings", "Link1", "");
     WriteSetting(AppTitle, "Settings", "Link3", "");
     WriteSetting(AppTitle, "Settings", "Link4", "");
-    LoadSettings();
+    TheProgram().LoadSettings();
     EXPECT_TRUE(window->QuickLinks().Buttons().empty()) << "the row follows every load";
 }
 

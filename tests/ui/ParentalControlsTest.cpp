@@ -2,6 +2,7 @@
 #include "password/Password.h"
 #include "settings/SettingsStore.h"
 #include "support/LoopbackServer.h"
+#include "Program.h"
 #include "support/UiTesting.h"
 #include "browser/PasswordGate.h"
 #include "browser/WebBrowser.h"
@@ -31,7 +32,7 @@ void SavePassword(const wxString& password)
 bool GateWith(const ExpectPrompt& answer)
 {
     bool passed = false;
-    wxTEST_DIALOG(passed = PasswordGate(), answer);
+    wxTEST_DIALOG(passed = PasswordGate(Settings::ForCurrentUser()), answer);
     return passed;
 }
 
@@ -56,9 +57,9 @@ protected:
         return texts;
     }
 
-    static frmParents* Typed(const wxString& current, const wxString& next, const wxString& again)
+    frmParents* Typed(const wxString& current, const wxString& next, const wxString& again)
     {
-        frmParents* window = frmParents::ShowWindow();
+        frmParents* window = ShowParents();
         const auto fields = Fields(window);
         fields[0]->SetValue(current);
         fields[1]->SetValue(next);
@@ -107,7 +108,7 @@ TEST_F(ParentalControlsTest, WhileTheSettingsCannotBeReadTheGateAndThePasswordWi
 
     MessageSeen seen;
     bool passed = true;
-    wxTEST_DIALOG(passed = PasswordGate(), ExpectMessage(wxID_OK, &seen));
+    wxTEST_DIALOG(passed = PasswordGate(Settings::ForCurrentUser()), ExpectMessage(wxID_OK, &seen));
     EXPECT_FALSE(passed) << "no password must not read as no password set";
     EXPECT_NE(seen.message.Find(SettingsFile().string()), wxNOT_FOUND) << seen.message;
     EXPECT_NE(seen.message.Find("stay closed"), wxNOT_FOUND) << seen.message;
@@ -128,7 +129,7 @@ TEST_F(ParentalControlsTest, BrowseAsksForThePasswordThenAnAddress)
     server.Serve("/chosen.html", "<html><head><title>Chosen</title></head></html>");
     WriteSetting(AppTitle, "Settings", "DefaultPage", server.Url("/start.html"));
     SavePassword("pw");
-    auto* window = new frmBrowser;
+    auto* window = &TheProgram().Browser();
     window->Show();
     ASSERT_TRUE(RunUntil([&] { return window->GetTitle() == "Start - Pipwander"; }));
     auto browse = [&] { window->ProcessCommand(window->GetMenuBar()->FindMenuItem("File", "Browse")); };
@@ -167,7 +168,7 @@ TEST_F(ParentalControlsTest, FirstSaveStoresAHashThatTheGateAccepts)
     EXPECT_TRUE(GateWith(ExpectPrompt("Tree House")));
     EXPECT_FALSE(GateWith(ExpectPrompt("")));
 
-    frmParents::ShowWindow();
+    ShowParents();
     EXPECT_EQ(Texts(window), (std::vector<wxString>{"", "Tree House", "Tree House"})) << "Save does not clear";
 }
 
@@ -185,7 +186,7 @@ TEST_F(ParentalControlsTest, WrongCurrentPasswordIsRefusedAndTheEntriesStay)
     EXPECT_FALSE(window->IsShown());
     EXPECT_EQ(StoredPassword(), before);
 
-    frmParents::ShowWindow();
+    ShowParents();
     EXPECT_EQ(Texts(window), (std::vector<wxString>{"Right", "new", "other"}));
 }
 
@@ -235,14 +236,14 @@ TEST_F(ParentalControlsTest, CancelAndTheCloseBoxClearTheFieldsAndHide)
     Click(Button(window, "&Cancel"));
     EXPECT_FALSE(window->IsShown());
     EXPECT_EQ(StoredPassword(), before);
-    frmParents::ShowWindow();
+    ShowParents();
     EXPECT_EQ(Texts(window), (std::vector<wxString>{"", "", ""}));
 
     Typed("right", "new", "new");
     window->Close();
     EXPECT_FALSE(window->IsShown());
-    EXPECT_EQ(frmParents::Instance(), window) << "hidden, not discarded";
-    frmParents::ShowWindow();
+    EXPECT_EQ(TheProgram().Parents(), window) << "hidden, not discarded";
+    ShowParents();
     EXPECT_EQ(Texts(window), (std::vector<wxString>{"", "", ""}));
     EXPECT_EQ(StoredPassword(), before);
 }

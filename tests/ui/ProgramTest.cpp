@@ -1,6 +1,7 @@
 #include "password/Password.h"
 #include "support/LoopbackServer.h"
 #include "support/ProgramProcess.h"
+#include "Program.h"
 #include "support/UiTesting.h"
 
 namespace {
@@ -10,7 +11,7 @@ class ProgramTest : public UiTest
 protected:
     void SetUp() override
     {
-        ScratchHomeTest::SetUp();
+        UiTest::SetUp();
         server.Serve("/start.html", "<html><head><title>Start Page</title></head><body>"
                                     "<input id='t' autofocus></body></html>");
         server.Serve("/new-start.html", "<html><head><title>New Start</title></head></html>");

@@ -2,6 +2,7 @@
 #include "password/Password.h"
 #include "settings/SettingsStore.h"
 #include "settings/modSettings.h"
+#include "Program.h"
 #include "support/UiTesting.h"
 #include "browser/frmBrowser.h"
 #include "linksettings/frmSettings.h"
@@ -25,27 +26,21 @@ class SettingsWindowTest : public UiTest
 protected:
     void SetUp() override
     {
-        ScratchHomeTest::SetUp();
+        UiTest::SetUp();
         program = Home() / "program";
         pictures = Home() / "pictures";
         fs::create_directories(program);
         fs::create_directories(pictures);
         WriteWholeFile(pictures / "owl.gif", kOwl);
-        ApplicationInfo::OverrideAppFolder(program.string());
-        frmSettings::ConnectToLoadSettings();
     }
 
-    void TearDown() override
-    {
-        modSettings::SetStartPageField(nullptr);
-        ApplicationInfo::OverrideAppFolder(wxString());
-        ScratchHomeTest::TearDown();
-    }
+    // The program with its program folder in the scratch home.
+    Program& Started() { return TheProgram(program.string()); }
 
-    static frmSettings* Shown()
+    frmSettings* Shown()
     {
-        LoadSettings();
-        return frmSettings::ShowWindow();
+        Started().LoadSettings();
+        return ShowLinkSettings();
     }
 
     template <class T>
@@ -71,14 +66,14 @@ protected:
 
 TEST_F(SettingsWindowTest, FirstLoadCreatesTheWindowHiddenWithTheStartPageAndNoLinkChosen)
 {
-    LoadSettings();
-    frmSettings* window = frmSettings::Instance();
+    Started().LoadSettings();
+    frmSettings* window = (&TheProgram().LinkSettings());
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(window->IsShown());
     EXPECT_EQ(window->GetTitle(), "Tovia Skyquill Settings");
     EXPECT_EQ(StartPageField(window)->GetValue(), modSettings::BuiltInStartPage());
 
-    frmSettings::ShowWindow();
+    ShowLinkSettings();
     Pump(100);
     for (int n = 1; n <= 4; ++n)
         EXPECT_FALSE(Control<wxRadioButton>(window, wxString::Format("Option%d", n))->GetValue()) << n;
@@ -88,7 +83,7 @@ TEST_F(SettingsWindowTest, FirstLoadCreatesTheWindowHiddenWithTheStartPageAndNoL
     EXPECT_EQ(window->GetDefaultItem(), nullptr) << "Enter presses no button";
 
     WriteSetting(AppTitle, "Settings", "DefaultPage", "");
-    LoadSettings();
+    Started().LoadSettings();
     EXPECT_EQ(StartPageField(window)->GetValue(), "") << "every load writes the start page back";
 }
 
@@ -101,8 +96,8 @@ TEST_F(SettingsWindowTest, ChangeWithNoLinkChosenSavesTheStartPageAndHides)
     EXPECT_EQ(Saved("DefaultPage"), "http://new-start.example/");
     EXPECT_EQ(Saved("Link1"), "<missing>");
     EXPECT_FALSE(window->IsShown());
-    LoadSettings();
-    EXPECT_EQ(LoadedSettings().StartPage, "http://new-start.example/");
+    Started().LoadSettings();
+    EXPECT_EQ(Started().LoadedSettings().StartPage, "http://new-start.example/");
 }
 
 TEST_F(SettingsWindowTest, LinkChangeSavesTitleUrlAndACopiedPictureAndStaysOpen)
@@ -137,7 +132,7 @@ TEST_F(SettingsWindowTest, LinkChangeSavesTitleUrlAndACopiedPictureAndStaysOpen)
         EXPECT_EQ(Saved(modSettings::IconKey(n)), copied.string());
         EXPECT_EQ(ReadWholeFile(copied), kOwl + std::to_string(n));
         EXPECT_EQ(Saved("DefaultPage"), wxString::Format("http://start%d.example/", n));
-        EXPECT_EQ(LoadedSettings().Links[n - 1].Icon, copied.string()) << "loaded again";
+        EXPECT_EQ(Started().LoadedSettings().Links[n - 1].Icon, copied.string()) << "loaded again";
         EXPECT_TRUE(window->IsShown());
         EXPECT_TRUE(Control<wxRadioButton>(window, wxString::Format("Option%d", n))->GetValue());
     }
@@ -234,7 +229,7 @@ TEST_F(SettingsWindowTest, DefaultAnsweredNoChangesNothingAndYesResetsEverything
     EXPECT_EQ(Saved("DefaultPage"), modSettings::ResetStartPage());
     EXPECT_EQ(Saved("Parental"), "kept");
     EXPECT_EQ(StartPageField(window)->GetValue(), modSettings::ResetStartPage());
-    EXPECT_EQ(LoadedSettings().Links[0].Link, "");
+    EXPECT_EQ(Started().LoadedSettings().Links[0].Link, "");
     EXPECT_TRUE(window->IsShown());
     EXPECT_TRUE(Control<wxRadioButton>(window, "Option2")->GetValue()) << "the selection stays";
 }
@@ -267,13 +262,13 @@ TEST_F(SettingsWindowTest, ExitAndTheCloseBoxHideKeepingEveryField)
     Click(window, "cmdExit");
     EXPECT_FALSE(window->IsShown());
     EXPECT_FALSE(fs::exists(SettingsFile())) << "Exit saves nothing";
-    frmSettings::ShowWindow();
+    ShowLinkSettings();
     EXPECT_EQ(StartPageField(window)->GetValue(), "http://unsaved.example/");
 
     window->Close();
     EXPECT_FALSE(window->IsShown());
-    EXPECT_EQ(frmSettings::Instance(), window);
-    frmSettings::ShowWindow();
+    EXPECT_EQ((&TheProgram().LinkSettings()), window);
+    ShowLinkSettings();
     EXPECT_TRUE(Control<wxRadioButton>(window, "Option4")->GetValue());
     EXPECT_EQ(StartPageField(window)->GetValue(), "http://unsaved.example/");
 }
@@ -282,17 +277,17 @@ TEST_F(SettingsWindowTest, SettingsCommandShowsTheWindowOnlyBehindThePassword)
 {
     WriteSetting(AppTitle, "Settings", "DefaultPage", "");
     WriteSetting(AppTitle, "Settings", "Parental", HashPassword("Owl"));
-    auto* browser = new frmBrowser;
+    auto* browser = &TheProgram().Browser();
     browser->Show();
-    ASSERT_NE(frmSettings::Instance(), nullptr) << "created hidden at start-up";
+    ASSERT_NE((&TheProgram().LinkSettings()), nullptr) << "created hidden at start-up";
     auto settings = [&] { browser->ProcessCommand(browser->GetMenuBar()->FindMenuItem("File", "Settings")); };
 
     wxTEST_DIALOG(settings(), ExpectPrompt("owl"));
-    EXPECT_FALSE(frmSettings::Instance()->IsShown());
+    EXPECT_FALSE((&TheProgram().LinkSettings())->IsShown());
 
     wxTEST_DIALOG(settings(), ExpectPrompt("Owl"));
-    EXPECT_TRUE(frmSettings::Instance()->IsShown());
-    EXPECT_EQ(StartPageField(frmSettings::Instance())->GetValue(), "");
+    EXPECT_TRUE((&TheProgram().LinkSettings())->IsShown());
+    EXPECT_EQ(StartPageField((&TheProgram().LinkSettings()))->GetValue(), "");
 }
 
 } // namespace

@@ -2,21 +2,19 @@
 
 #include "info/ApplicationInfo.h"
 #include "password/Password.h"
-#include "settings/SettingsStore.h"
-#include "settings/modSettings.h"
+#include "settings/Settings.h"
 #include "dialogs/Dialogs.h"
 
-bool PasswordGate(wxWindow* parent)
+bool PasswordGate(const Settings& settings, wxWindow* parent)
 {
     // A password that cannot be read must not read as "none set".
-    const SettingsSnapshot settings = SettingsStore::ForCurrentUser().Load(ApplicationInfo::AppTitle);
-    if (!settings.Readable()) {
-        ShowMessage(ParentsCommandsClosed(settings.Problem()), MessageButtons::OK, ApplicationInfo::AppTitle,
-                    parent);
+    const SavedSettings saved = settings.Read();
+    if (!saved.Readable()) {
+        ShowMessage(ParentsCommandsClosed(saved.Problem()), MessageButtons::OK, ApplicationInfo::AppTitle, parent);
         return false;
     }
     // Masked, unlike the other prompts: a child may be watching.
     const wxString entered =
         ShowPrompt("Enter your password.", "Parental Controls", wxString(), PromptEcho::Masked, parent);
-    return PasswordMatches(settings.Read(modSettings::Section, modSettings::ParentalKey), entered);
+    return PasswordMatches(saved.ParentalHash(), entered);
 }

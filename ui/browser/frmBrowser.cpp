@@ -1,16 +1,13 @@
 #include "browser/frmBrowser.h"
 
-#include "info/ApplicationInfo.h"
-#include "settings/modSettings.h"
-#include "layout/Twips.h"
-#include "about/frmAbout.h"
+#include "browser/BrowserHost.h"
 #include "browser/PasswordGate.h"
-#include "web/ProgramPages.h"
 #include "browser/QuickLinkBar.h"
 #include "browser/WebBrowser.h"
 #include "dialogs/Dialogs.h"
-#include "linksettings/frmSettings.h"
-#include "parents/frmParents.h"
+#include "info/ApplicationInfo.h"
+#include "layout/Twips.h"
+#include "web/ProgramPages.h"
 
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -20,8 +17,6 @@
 #include "browser/skyquill.xpm"
 
 namespace {
-
-frmBrowser* g_instance = nullptr;
 
 const wxColour kLightGrey(0xE0, 0xE0, 0xE0);
 const wxString kCaptionSuffix = " - Pipwander";
@@ -35,10 +30,9 @@ constexpr int kQuickLinksLeft = 6135;  // just right of "SKYQUILL"
 
 } // namespace
 
-frmBrowser::frmBrowser()
-    : wxFrame(nullptr, wxID_ANY, ApplicationInfo::AppTitle)
+frmBrowser::frmBrowser(BrowserHost& host)
+    : wxFrame(nullptr, wxID_ANY, ApplicationInfo::AppTitle), m_host(host)
 {
-    g_instance = this;
     SetIcon(wxIcon(skyquill_xpm));
 
     m_client = new wxPanel(this);
@@ -49,7 +43,7 @@ frmBrowser::frmBrowser()
     WebBrowser1->SetTitleChangeHandler([this](const wxString& text) { WebBrowser1_TitleChange(text); });
     WebBrowser1->SetCommandHandler([this](const wxString& command) {
         if (command == StartCommand)
-            WebBrowser1->Navigate(LoadedSettings().StartPage);
+            WebBrowser1->Navigate(m_host.LoadedSettings().StartPage);
     });
 
     const wxFont bannerFont(wxFontInfo(24).Family(wxFONTFAMILY_SWISS));
@@ -65,10 +59,6 @@ frmBrowser::frmBrowser()
     // The child's quick links sit beside the banner, outside the page.
     m_quickLinks = new QuickLinkBar(m_client, [this](int n) { NavigateToQuickLink(n); });
     m_quickLinks->SetBackgroundColour(kLightGrey);
-    m_linksListener = modSettings::AddLinksChangedListener([this] {
-        m_quickLinks->ShowLinks(LoadedSettings());
-        LayoutControls();
-    });
 
     CreateMenus();
     SetClientSize(TwipsToPixels(this, 11880, 8310));
@@ -78,18 +68,7 @@ frmBrowser::frmBrowser()
     Form_Load();
 }
 
-frmBrowser::~frmBrowser()
-{
-    modSettings::SetStartPageField(nullptr);
-    modSettings::RemoveLinksChangedListener(m_linksListener);
-    if (g_instance == this)
-        g_instance = nullptr;
-}
-
-frmBrowser* frmBrowser::Instance()
-{
-    return g_instance;
-}
+frmBrowser::~frmBrowser() = default;
 
 bool frmBrowser::Show(bool show)
 {
@@ -141,9 +120,22 @@ void frmBrowser::LayoutControls()
 
 void frmBrowser::Form_Load()
 {
-    frmSettings::ConnectToLoadSettings();
-    LoadSettings();
-    WebBrowser1->Navigate(LoadedSettings().StartPage);
+    // The host cannot hand the settings to a window it is still creating.
+    m_host.LoadSettings();
+    ShowQuickLinks(m_host.LoadedSettings());
+    WebBrowser1->Navigate(m_host.LoadedSettings().StartPage);
+}
+
+void frmBrowser::ShowQuickLinks(const LoadedSettingsRecord& settings)
+{
+    m_quickLinks->ShowLinks(settings);
+    LayoutControls();
+}
+
+void frmBrowser::OpenAddress(const wxString& address)
+{
+    WebBrowser1->Navigate(address);
+    Raise();
 }
 
 void frmBrowser::Form_Resize(wxSizeEvent& event)
@@ -170,29 +162,29 @@ void frmBrowser::WebBrowser1_TitleChange(const wxString&)
 
 void frmBrowser::mnuHelp_Click()
 {
-    WebBrowser1->Navigate(ApplicationInfo::AppFolder() + "/help.htm");
+    WebBrowser1->Navigate(m_host.HelpPage());
 }
 
 void frmBrowser::NavigateToQuickLink(int n)
 {
     if (n >= 1 && n <= QuickLinkCount)
-        WebBrowser1->Navigate(LoadedSettings().Links[n - 1].Link);
+        WebBrowser1->Navigate(m_host.LoadedSettings().Links[n - 1].Link);
 }
 
 void frmBrowser::mnuParent_Click(wxCommandEvent&)
 {
-    frmParents::ShowWindow();
+    m_host.ShowParents();
 }
 
 void frmBrowser::mnuSettings_Click(wxCommandEvent&)
 {
-    if (PasswordGate(this))
-        frmSettings::ShowWindow();
+    if (PasswordGate(m_host.ProgramSettings(), this))
+        m_host.ShowLinkSettings();
 }
 
 void frmBrowser::mnuBrowse_Click(wxCommandEvent&)
 {
-    if (!PasswordGate(this))
+    if (!PasswordGate(m_host.ProgramSettings(), this))
         return;
     // A cancelled prompt still navigates, to the empty address.
     WebBrowser1->Navigate(ShowPrompt("Enter the web address you would like to go to.", "Browse", "http://",
@@ -206,5 +198,5 @@ void frmBrowser::mnuExit_Click(wxCommandEvent&)
 
 void frmBrowser::mnuAbout_Click(wxCommandEvent&)
 {
-    frmAbout::ShowWindow();
+    m_host.ShowAbout();
 }

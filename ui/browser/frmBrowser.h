@@ -1,9 +1,12 @@
 #pragma once
 
+#include "settings/modSettings.h"
+
 #include <wx/frame.h>
 
 #include <memory>
 
+class BrowserHost;
 class QuickLinkBar;
 class WebBrowser;
 class wxMenuItem;
@@ -16,11 +19,8 @@ class frmBrowser : public wxFrame
 {
 public:
     // Creates the window and runs its start-up: LoadSettings, then the start page.
-    frmBrowser();
+    explicit frmBrowser(BrowserHost& host);
     ~frmBrowser() override;
-
-    // The one main window while it exists, else nullptr.
-    static frmBrowser* Instance();
 
     // Shows the window with the browser holding the keyboard focus.
     bool Show(bool show = true) override;
@@ -30,6 +30,12 @@ public:
 
     // Sends the browser to quick link n's URL (n is 1 to 4).
     void NavigateToQuickLink(int n);
+
+    // Shows a web address here and brings the window to the front.
+    void OpenAddress(const wxString& address);
+
+    // Rebuilds the quick links beside the banner.
+    void ShowQuickLinks(const LoadedSettingsRecord& settings);
 
     WebBrowser& Browser() { return *WebBrowser1; }
     QuickLinkBar& QuickLinks() { return *m_quickLinks; }
@@ -49,10 +55,10 @@ private:
     void mnuExit_Click(wxCommandEvent& event);
     void mnuAbout_Click(wxCommandEvent& event);
 
+    BrowserHost& m_host;
     wxPanel* m_client = nullptr;
     wxStaticText* Label1 = nullptr;
     wxStaticText* Label2 = nullptr;
     std::unique_ptr<WebBrowser> WebBrowser1;
     QuickLinkBar* m_quickLinks = nullptr;
-    int m_linksListener = 0;
 };

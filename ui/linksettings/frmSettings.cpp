@@ -2,8 +2,8 @@
 
 #include "info/ApplicationInfo.h"
 #include "links/QuickLinkPicture.h"
-#include "settings/SettingsStore.h"
-#include "settings/modSettings.h"
+#include "links/QuickLinks.h"
+#include "settings/Settings.h"
 #include "layout/Twips.h"
 #include "dialogs/Dialogs.h"
 
@@ -18,8 +18,6 @@
 #include <wx/textctrl.h>
 
 namespace {
-
-frmSettings* g_instance = nullptr;
 
 const wxColour kLightGrey(0xE0, 0xE0, 0xE0);
 
@@ -44,35 +42,13 @@ constexpr LinkPrompts kTitlePrompts[QuickLinkCount] = {
 // Example sites shown above the four links; fixed, as the window was drawn.
 constexpr const char* kSiteNames[QuickLinkCount] = {"PBS KIDS", "Sesame Street", "Nat Geo Kids", "Storyline Online"};
 
-void Write(const wxString& key, const wxString& value)
-{
-    WriteSetting(ApplicationInfo::AppTitle, modSettings::Section, key, value);
-}
-
 } // namespace
 
-frmSettings* frmSettings::Get()
-{
-    if (!g_instance)
-        g_instance = new frmSettings;
-    return g_instance;
-}
-
-frmSettings* frmSettings::Instance()
-{
-    return g_instance;
-}
-
-frmSettings* frmSettings::ShowWindow()
-{
-    frmSettings* window = Get();
-    window->Show();
-    window->Raise();
-    return window;
-}
-
-frmSettings::frmSettings()
-    : wxFrame(nullptr, wxID_ANY, "Tovia Skyquill Settings")
+frmSettings::frmSettings(const Settings& settings, const wxString& programFolder, std::function<void()> loadSettings)
+    : wxFrame(nullptr, wxID_ANY, "Tovia Skyquill Settings"),
+      m_settings(settings),
+      m_programFolder(programFolder),
+      m_loadSettings(std::move(loadSettings))
 {
     auto* panel = new wxPanel(this);
     panel->SetBackgroundColour(kLightGrey);
@@ -148,17 +124,6 @@ frmSettings::frmSettings()
     Bind(wxEVT_CLOSE_WINDOW, &frmSettings::Form_QueryUnload, this);
 }
 
-frmSettings::~frmSettings()
-{
-    if (g_instance == this)
-        g_instance = nullptr;
-}
-
-void frmSettings::ConnectToLoadSettings()
-{
-    modSettings::SetStartPageField([](const wxString& startPage) { Get()->SetStartPage(startPage); });
-}
-
 void frmSettings::SetStartPage(const wxString& startPage)
 {
     txtDefault->ChangeValue(startPage);
@@ -194,30 +159,37 @@ void frmSettings::ShowOpen(wxString& fileName, wxString& fileTitle)
 
 void frmSettings::cmdChange_Click(wxCommandEvent&)
 {
-    if (const int n = SelectedLink()) {
+    const int n = SelectedLink();
+    wxString title, url, fileName, fileTitle;
+    if (n) {
         const LinkPrompts& prompts = kTitlePrompts[n - 1];
-        const wxString title = ShowPrompt(prompts.title, prompts.titleCaption, wxString(), PromptEcho::Plain, this);
-        const wxString url =
-            ShowPrompt(wxString::Format("Enter the URL for Link%d", n), "Enter the URL", wxString(), PromptEcho::Plain, this);
-        wxString fileName, fileTitle;
+        title = ShowPrompt(prompts.title, prompts.titleCaption, wxString(), PromptEcho::Plain, this);
+        url = ShowPrompt(wxString::Format("Enter the URL for Link%d", n), "Enter the URL", wxString(),
+                         PromptEcho::Plain, this);
         ShowOpen(fileName, fileTitle);
-        if (url.empty() || fileName.empty())
-            return;  // nothing is written, not even the start page
-
-        Write(modSettings::LinkNameKey(n), title);
-        Write(modSettings::LinkKey(n), url);
-        const PictureCopy copy = CopyQuickLinkPicture(fileName.utf8_string(), ApplicationInfo::AppFolder().utf8_string(),
-                                                      UserPictureFolder());
+    }
+    switch (DecideLinkChange(n, url, fileName)) {
+    case LinkChange::Nothing:
+        return;  // not even the start page
+    case LinkChange::LinkAndStartPage: {
+        m_settings.SetLinkName(n, title);
+        m_settings.SetLink(n, url);
+        const PictureCopy copy =
+            CopyQuickLinkPicture(fileName.utf8_string(), m_programFolder.utf8_string(), UserPictureFolder());
         if (!copy.ok) {
             // The link is saved; its picture is not pointed at a file that is not there.
             ShowMessage(copy.error, MessageButtons::OK, ApplicationInfo::AppTitle, this);
             return;
         }
-        Write(modSettings::IconKey(n), copy.storedPath);
+        m_settings.SetIcon(n, copy.storedPath);
+        break;
+    }
+    case LinkChange::StartPageOnly:
+        break;
     }
 
-    Write(modSettings::DefaultPageKey, txtDefault->GetValue());
-    LoadSettings();
+    m_settings.SetStartPage(txtDefault->GetValue());
+    m_loadSettings();
     if (Option[4]->GetValue())
         Hide();
 }
@@ -229,9 +201,8 @@ void frmSettings::cmdDefault_Click(wxCommandEvent&)
                                    MessageButtons::YesNo, "Warning", this);
     if (answer != wxID_YES)
         return;
-    for (const auto& [key, value] : modSettings::ResetWrites())
-        Write(key, value);
-    LoadSettings();
+    m_settings.Reset();
+    m_loadSettings();
 }
 
 void frmSettings::cmdExit_Click(wxCommandEvent&)

@@ -3,7 +3,9 @@
 #include <wx/frame.h>
 
 #include <array>
+#include <functional>
 
+class Settings;
 class wxRadioButton;
 class wxTextCtrl;
 
@@ -12,25 +14,13 @@ class wxTextCtrl;
 class frmSettings : public wxFrame
 {
 public:
-    // The window, created hidden when it does not exist yet.
-    static frmSettings* Get();
-
-    // The window while it exists, else nullptr.
-    static frmSettings* Instance();
-
-    // Shows the window, creating it first if needed.
-    static frmSettings* ShowWindow();
-
-    // Makes LoadSettings write the start page into this window's field,
-    // creating the window hidden when it does not exist yet.
-    static void ConnectToLoadSettings();
+    // programFolder receives copies of the chosen pictures; loadSettings is
+    // the program's LoadSettings, run after every change.
+    frmSettings(const Settings& settings, const wxString& programFolder, std::function<void()> loadSettings);
 
     void SetStartPage(const wxString& startPage);
 
-    ~frmSettings() override;
-
 private:
-    frmSettings();
 
     // The chosen link, 1 to 4, or 0 while none has been chosen.
     int SelectedLink() const;
@@ -44,6 +34,9 @@ private:
     // until a file has been chosen.
     void ShowOpen(wxString& fileName, wxString& fileTitle);
 
+    const Settings& m_settings;
+    wxString m_programFolder;
+    std::function<void()> m_loadSettings;
     std::array<wxRadioButton*, 5> Option{};  // Option1 to Option5
     wxTextCtrl* txtDefault = nullptr;
 };

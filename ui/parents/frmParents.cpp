@@ -2,8 +2,7 @@
 
 #include "info/ApplicationInfo.h"
 #include "password/Password.h"
-#include "settings/SettingsStore.h"
-#include "settings/modSettings.h"
+#include "settings/Settings.h"
 #include "layout/Twips.h"
 #include "dialogs/Dialogs.h"
 
@@ -12,28 +11,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-namespace {
-
-frmParents* g_instance = nullptr;
-
-} // namespace
-
-frmParents* frmParents::ShowWindow()
-{
-    if (!g_instance)
-        g_instance = new frmParents;
-    g_instance->Show();
-    g_instance->Raise();
-    return g_instance;
-}
-
-frmParents* frmParents::Instance()
-{
-    return g_instance;
-}
-
-frmParents::frmParents()
-    : wxFrame(nullptr, wxID_ANY, "Parental Controls Password Change")
+frmParents::frmParents(const Settings& settings)
+    : wxFrame(nullptr, wxID_ANY, "Parental Controls Password Change"), m_settings(settings)
 {
     auto* panel = new wxPanel(this);
     panel->SetFont(LayoutFont());
@@ -63,23 +42,17 @@ frmParents::frmParents()
     txtCurrent->SetFocus();
 }
 
-frmParents::~frmParents()
-{
-    if (g_instance == this)
-        g_instance = nullptr;
-}
-
 void frmParents::cmdSave_Click(wxCommandEvent&)
 {
     // An unreadable file would make the current password read as "none set".
-    const SettingsSnapshot settings = SettingsStore::ForCurrentUser().Load(ApplicationInfo::AppTitle);
-    if (!settings.Readable()) {
-        ShowMessage(ParentsCommandsClosed(settings.Problem()), MessageButtons::OK, ApplicationInfo::AppTitle, this);
+    const SavedSettings saved = m_settings.Read();
+    if (!saved.Readable()) {
+        ShowMessage(ParentsCommandsClosed(saved.Problem()), MessageButtons::OK, ApplicationInfo::AppTitle, this);
         Hide();
         return;
     }
-    switch (DecidePasswordChange(settings.Read(modSettings::Section, modSettings::ParentalKey),
-                                 txtCurrent->GetValue(), txtNew->GetValue(), txtNewAgain->GetValue())) {
+    switch (DecidePasswordChange(saved.ParentalHash(), txtCurrent->GetValue(), txtNew->GetValue(),
+                                 txtNewAgain->GetValue())) {
     case PasswordChange::WrongCurrent:
         ShowMessage("The original password is invalid", MessageButtons::OK, "Invalid Password", this);
         break;
@@ -88,8 +61,7 @@ void frmParents::cmdSave_Click(wxCommandEvent&)
                     MessageButtons::OK, "Invaild Password", this);
         break;
     case PasswordChange::Save:
-        WriteSetting(ApplicationInfo::AppTitle, modSettings::Section, modSettings::ParentalKey,
-                     HashPassword(txtNew->GetValue()));
+        m_settings.SetParentalHash(HashPassword(txtNew->GetValue()));
         break;
     }
     // The fields stay as typed, so a refused entry can be corrected.

@@ -2,6 +2,7 @@
 
 #include <wx/frame.h>
 
+class Settings;
 class wxButton;
 class wxTextCtrl;
 
@@ -10,22 +11,16 @@ class wxTextCtrl;
 class frmParents : public wxFrame
 {
 public:
-    // Shows the window, creating it on first use; a hidden one comes back as it was.
-    static frmParents* ShowWindow();
-
-    // The window while it exists, else nullptr.
-    static frmParents* Instance();
-
-    ~frmParents() override;
+    explicit frmParents(const Settings& settings);
 
 private:
-    frmParents();
 
     void cmdSave_Click(wxCommandEvent& event);
     void cmdExit_Click(wxCommandEvent& event);
     void Form_QueryUnload(wxCloseEvent& event);
     void ClearAndHide();
 
+    const Settings& m_settings;
     wxTextCtrl* txtCurrent = nullptr;
     wxTextCtrl* txtNew = nullptr;
     wxTextCtrl* txtNewAgain = nullptr;

@@ -1,0 +1,65 @@
+#include "Program.h"
+
+#include "about/frmAbout.h"
+#include "browser/frmBrowser.h"
+#include "linksettings/frmSettings.h"
+#include "parents/frmParents.h"
+
+Program::Program(Settings settings, const wxString& programFolder)
+    : m_settings(std::move(settings)), m_programFolder(programFolder)
+{
+    m_browser = new frmBrowser(*this);
+}
+
+Program::~Program()
+{
+    // Windows still open (hidden ones, at the end of a run) go with the program.
+    for (wxWindow* window : {static_cast<wxWindow*>(m_about.get()), static_cast<wxWindow*>(m_linkSettings.get()),
+                             static_cast<wxWindow*>(m_parents.get()), static_cast<wxWindow*>(m_browser.get())})
+        if (window)
+            window->Destroy();
+}
+
+void Program::LoadSettings()
+{
+    m_loaded = m_settings.Read().Loaded();
+    LinkSettings().SetStartPage(m_loaded.StartPage);
+    if (m_browser)
+        m_browser->ShowQuickLinks(m_loaded);
+}
+
+wxString Program::HelpPage() const
+{
+    return m_programFolder + "/help.htm";
+}
+
+frmSettings& Program::LinkSettings()
+{
+    if (!m_linkSettings)
+        m_linkSettings = new frmSettings(m_settings, m_programFolder, [this] { LoadSettings(); });
+    return *m_linkSettings;
+}
+
+void Program::ShowParents()
+{
+    if (!m_parents)
+        m_parents = new frmParents(m_settings);
+    m_parents->Show();
+    m_parents->Raise();
+}
+
+void Program::ShowLinkSettings()
+{
+    LinkSettings().Show();
+    m_linkSettings->Raise();
+}
+
+void Program::ShowAbout()
+{
+    // A closed About window is discarded; the next one is built anew.
+    if (!m_about)
+        m_about = new frmAbout([this] { m_browser->mnuHelp_Click(); },
+                               [this](const wxString& address) { m_browser->OpenAddress(address); });
+    m_about->Show();
+    m_about->Raise();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "browser/BrowserHost.h"
+
+#include <wx/weakref.h>
+
+class frmAbout;
+class frmBrowser;
+class frmParents;
+class frmSettings;
+
+// The program: it owns the settings and the four windows, creates each window
+// when it is first needed, and hands each what it needs. No window reaches
+// another except through it.
+class Program : public BrowserHost
+{
+public:
+    // programFolder holds the help page and receives copies of chosen pictures.
+    // Creates the main window, whose start-up loads the settings and the start page.
+    Program(Settings settings, const wxString& programFolder);
+    ~Program() override;
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    frmBrowser& Browser() const { return *m_browser; }
+
+    // The link settings window, created hidden when it does not exist yet.
+    frmSettings& LinkSettings();
+
+    // The other windows while they exist, else nullptr.
+    frmParents* Parents() const { return m_parents.get(); }
+    frmAbout* About() const { return m_about.get(); }
+
+    // BrowserHost
+    const Settings& ProgramSettings() const override { return m_settings; }
+    void LoadSettings() override;
+    const LoadedSettingsRecord& LoadedSettings() const override { return m_loaded; }
+    wxString HelpPage() const override;
+    void ShowParents() override;
+    void ShowLinkSettings() override;
+    void ShowAbout() override;
+
+private:
+    Settings m_settings;
+    wxString m_programFolder;
+    LoadedSettingsRecord m_loaded;
+    wxWeakRef<frmBrowser> m_browser;
+    wxWeakRef<frmParents> m_parents;
+    wxWeakRef<frmSettings> m_linkSettings;
+    wxWeakRef<frmAbout> m_about;
+};

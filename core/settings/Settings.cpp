@@ -1,0 +1,58 @@
+#include "settings/Settings.h"
+
+#include "info/ApplicationInfo.h"
+
+#include <algorithm>
+
+wxString SavedSettings::Value(const wxString& key) const
+{
+    const auto& keys = modSettings::LoadedKeys();
+    const auto found = std::find_if(keys.begin(), keys.end(), [&](const modSettings::SavedKey& k) { return k.name == key; });
+    return m_snapshot.Read(modSettings::Section, key, found == keys.end() ? wxString() : found->builtIn);
+}
+
+wxString SavedSettings::StartPage() const
+{
+    return Value(modSettings::DefaultPageKey);
+}
+
+QuickLink SavedSettings::Link(int n) const
+{
+    return {Value(modSettings::LinkNameKey(n)), Value(modSettings::LinkKey(n)), Value(modSettings::IconKey(n))};
+}
+
+wxString SavedSettings::ParentalHash() const
+{
+    return Value(modSettings::ParentalKey);
+}
+
+LoadedSettingsRecord SavedSettings::Loaded() const
+{
+    LoadedSettingsRecord loaded;
+    loaded.StartPage = StartPage();
+    for (int n = 1; n <= QuickLinkCount; ++n)
+        loaded.Links[n - 1] = Link(n);
+    return loaded;
+}
+
+SavedSettings Settings::Read() const
+{
+    return SavedSettings(m_store.Load(ApplicationInfo::AppTitle));
+}
+
+bool Settings::Write(const wxString& key, const wxString& value) const
+{
+    return m_store.Write(ApplicationInfo::AppTitle, modSettings::Section, key, value);
+}
+
+bool Settings::SetStartPage(const wxString& address) const { return Write(modSettings::DefaultPageKey, address); }
+bool Settings::SetLinkName(int n, const wxString& title) const { return Write(modSettings::LinkNameKey(n), title); }
+bool Settings::SetLink(int n, const wxString& address) const { return Write(modSettings::LinkKey(n), address); }
+bool Settings::SetIcon(int n, const wxString& path) const { return Write(modSettings::IconKey(n), path); }
+bool Settings::SetParentalHash(const wxString& hash) const { return Write(modSettings::ParentalKey, hash); }
+
+void Settings::Reset() const
+{
+    for (const auto& [key, value] : modSettings::ResetWrites())
+        Write(key, value);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "settings/SettingsStore.h"
+#include "settings/modSettings.h"
+
+// The program's settings as typed values: the one place that turns the key
+// table of modSettings into reads and writes of the store.
+
+// One reading of the settings file.
+class SavedSettings
+{
+public:
+    explicit SavedSettings(SettingsSnapshot snapshot) : m_snapshot(std::move(snapshot)) {}
+
+    // While false, the values are the built-in ones and nothing guarded by the
+    // password may open.
+    bool Readable() const { return m_snapshot.Readable(); }
+    const wxString& Problem() const { return m_snapshot.Problem(); }
+
+    wxString StartPage() const;
+    QuickLink Link(int n) const;  // n is 1 to 4
+    wxString ParentalHash() const;
+
+    // Every value LoadSettings reads: all but the password.
+    LoadedSettingsRecord Loaded() const;
+
+private:
+    wxString Value(const wxString& key) const;
+    SettingsSnapshot m_snapshot;
+};
+
+class Settings
+{
+public:
+    explicit Settings(SettingsStore store) : m_store(std::move(store)) {}
+
+    // The settings of the user running the program.
+    static Settings ForCurrentUser() { return Settings(SettingsStore::ForCurrentUser()); }
+
+    SavedSettings Read() const;
+
+    // Each returns false when the value could not be saved; the store's
+    // reporter has been told why.
+    bool SetStartPage(const wxString& address) const;
+    bool SetLinkName(int n, const wxString& title) const;
+    bool SetLink(int n, const wxString& address) const;
+    bool SetIcon(int n, const wxString& path) const;
+    bool SetParentalHash(const wxString& hash) const;
+
+    // The Default command: the links emptied, the start page the maker's.
+    void Reset() const;
+
+private:
+    bool Write(const wxString& key, const wxString& value) const;
+    SettingsStore m_store;
+};

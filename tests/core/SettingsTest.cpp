@@ -1,0 +1,103 @@
+#include "info/ApplicationInfo.h"
+#include "settings/SettingsStore.h"
+#include "links/QuickLinks.h"
+#include "settings/Settings.h"
+#include "support/ScratchHome.h"
+
+using ApplicationInfo::AppTitle;
+
+namespace {
+
+class SettingsTest : public ScratchHomeTest
+{
+protected:
+    static LoadedSettingsRecord Loaded() { return Settings::ForCurrentUser().Read().Loaded(); }
+};
+
+TEST_F(SettingsTest, EmptyStoreGivesBuiltInLinksAndStartPage)
+{
+    const LoadedSettingsRecord loaded = Loaded();
+    EXPECT_EQ(loaded.StartPage, modSettings::BuiltInStartPage());
+    EXPECT_EQ(loaded.StartPage, loaded.Links[0].Link) << "the start page is link 1's page";
+    for (const QuickLink& link : loaded.Links) {
+        EXPECT_FALSE(link.LinkName.empty());
+        EXPECT_TRUE(link.Link.StartsWith("https://")) << link.Link;
+        EXPECT_TRUE(link.Link.Contains("//" + link.LinkName + "/")) << "the title is the site's domain name";
+        EXPECT_EQ(link.Icon, "");
+    }
+    EXPECT_NE(modSettings::ResetStartPage(), loaded.StartPage);
+}
+
+TEST_F(SettingsTest, StoredValuesLoadUntouchedIncludingEmptyOnes)
+{
+    WriteSettingsFile("[Settings]\n"
+                      "DefaultPage=\n"
+                      "LinkName1=\n"
+                      "Link1=\n"
+                      "LinkName2=\"  Owl Club  \"\n"
+                      "Link2=\" http://owls.example/ \"\n"
+                      "Icon2=/pictures/owl.gif\n");
+    const LoadedSettingsRecord loaded = Loaded();
+    EXPECT_EQ(loaded.StartPage, "");
+    EXPECT_EQ(loaded.Links[0].LinkName, "");
+    EXPECT_EQ(loaded.Links[0].Link, "");
+    EXPECT_EQ(loaded.Links[1].LinkName, "  Owl Club  ");
+    EXPECT_EQ(loaded.Links[1].Link, " http://owls.example/ ");
+    EXPECT_EQ(loaded.Links[1].Icon, "/pictures/owl.gif");
+    EXPECT_FALSE(loaded.Links[2].Link.empty()) << "missing keys still fall back";
+}
+
+TEST_F(SettingsTest, TypedSettersWriteTheKeysTheLoaderReads)
+{
+    const Settings settings = Settings::ForCurrentUser();
+    ASSERT_TRUE(settings.SetStartPage("http://start.example/"));
+    ASSERT_TRUE(settings.SetLinkName(3, "Owls"));
+    ASSERT_TRUE(settings.SetLink(3, "http://owls.example/"));
+    ASSERT_TRUE(settings.SetIcon(3, "/pictures/owl.gif"));
+    ASSERT_TRUE(settings.SetParentalHash("$argon2id$stand-in"));
+
+    const std::string file = ReadSettingsFile();
+    for (const char* line : {"DefaultPage=http://start.example/", "LinkName3=Owls", "Link3=http://owls.example/",
+                             "Icon3=/pictures/owl.gif", "Parental=$argon2id$stand-in"})
+        EXPECT_NE(file.find(line), std::string::npos) << line;
+    const SavedSettings saved = settings.Read();
+    EXPECT_EQ(saved.Link(3).LinkName, "Owls");
+    EXPECT_EQ(saved.ParentalHash(), "$argon2id$stand-in");
+    EXPECT_EQ(saved.Loaded().StartPage, "http://start.example/");
+
+    settings.Reset();
+    EXPECT_EQ(settings.Read().Link(3).Link, "");
+    EXPECT_EQ(settings.Read().StartPage(), modSettings::ResetStartPage());
+    EXPECT_EQ(settings.Read().ParentalHash(), "$argon2id$stand-in") << "the reset leaves the password alone";
+}
+
+TEST_F(SettingsTest, ChangeSavesTheLinkOnlyWithAnAddressAndAPicture)
+{
+    const struct { int link; const char* url; const char* picture; LinkChange change; } cases[] = {
+        {0, "", "", LinkChange::StartPageOnly},
+        {0, "http://a.example/", "/p.gif", LinkChange::StartPageOnly},
+        {2, "http://a.example/", "/p.gif", LinkChange::LinkAndStartPage},
+        {2, "", "/p.gif", LinkChange::Nothing},
+        {2, "http://a.example/", "", LinkChange::Nothing},
+        {4, "", "", LinkChange::Nothing},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecideLinkChange(c.link, c.url, c.picture), c.change) << c.link << " " << c.url << " " << c.picture;
+}
+
+TEST_F(SettingsTest, ResetWritesTheTwelveLinkKeysThenTheStartPage)
+{
+    std::vector<wxString> keys;
+    for (const auto& [key, value] : modSettings::ResetWrites()) {
+        keys.push_back(key);
+        if (key != "DefaultPage")
+            EXPECT_EQ(value, "") << key;
+        else
+            EXPECT_EQ(value, modSettings::ResetStartPage());
+    }
+    EXPECT_EQ(keys, (std::vector<wxString>{"Link1", "Link2", "Link3", "Link4", "LinkName1", "LinkName2",
+                                           "LinkName3", "LinkName4", "Icon1", "Icon2", "Icon3", "Icon4",
+                                           "DefaultPage"}));
+}
+
+} // namespace

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "settings/Settings.h"
+
+#include <wx/string.h>
+
+// What the main window needs from the program around it: the settings, the
+// routine that loads them, the help page, and the other windows. The program
+// object provides it; tests may provide their own.
+class BrowserHost
+{
+public:
+    virtual ~BrowserHost() = default;
+
+    virtual const Settings& ProgramSettings() const = 0;
+
+    // LoadSettings: reads every saved value except the password into
+    // LoadedSettings and hands them to the windows that show them.
+    virtual void LoadSettings() = 0;
+    virtual const LoadedSettingsRecord& LoadedSettings() const = 0;
+
+    // The help page's address, beside the program.
+    virtual wxString HelpPage() const = 0;
+
+    virtual void ShowParents() = 0;
+    virtual void ShowLinkSettings() = 0;
+    virtual void ShowAbout() = 0;
+};
