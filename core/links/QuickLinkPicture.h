@@ -14,6 +14,9 @@ struct PictureCopy
     wxString error;       // why it failed, naming the file
 };
 
+// No real picture is larger; a larger file is refused before it is read.
+inline constexpr std::size_t MaxPictureBytes = 32u << 20;
+
 // The per-user folder for pictures: $XDG_DATA_HOME/Tovia Skyquill, or
 // ~/.local/share/Tovia Skyquill.
 std::filesystem::path UserPictureFolder();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "links/QuickLinkPicture.h"
+
 #include <wx/image.h>
 #include <wx/string.h>
 
@@ -10,6 +12,5 @@
 // frame is decoded. Anything else gives an invalid image: no picture.
 wxImage LoadPictureFile(const wxString& path);
 
-// The limits, for tests and for the README.
-inline constexpr std::size_t MaxPictureBytes = 32u << 20;
+// The pixel budget, for tests and for the README; the size limit is MaxPictureBytes.
 inline constexpr long long MaxPicturePixels = 4096LL * 4096;
