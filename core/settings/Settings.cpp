@@ -26,6 +26,18 @@ wxString SavedSettings::ParentalHash() const
     return Value(modSettings::ParentalKey);
 }
 
+bool SavedSettings::OnlyAllowedSites() const
+{
+    // Written by hand, perhaps with a space after it.
+    wxString value = Value(modSettings::OnlyAllowedSitesKey);
+    return value.Trim().Trim(false) == "1";
+}
+
+wxString SavedSettings::AllowedSites() const
+{
+    return Value(modSettings::AllowedSitesKey);
+}
+
 LoadedSettingsRecord SavedSettings::Loaded() const
 {
     LoadedSettingsRecord loaded;
@@ -50,6 +62,16 @@ bool Settings::SetLinkName(int n, const wxString& title) const { return Write(mo
 bool Settings::SetLink(int n, const wxString& address) const { return Write(modSettings::LinkKey(n), address); }
 bool Settings::SetIcon(int n, const wxString& path) const { return Write(modSettings::IconKey(n), path); }
 bool Settings::SetParentalHash(const wxString& hash) const { return Write(modSettings::ParentalKey, hash); }
+
+bool Settings::SetOnlyAllowedSites(bool on) const
+{
+    return Write(modSettings::OnlyAllowedSitesKey, on ? "1" : "0");
+}
+
+bool Settings::SetAllowedSites(const wxString& rules) const
+{
+    return Write(modSettings::AllowedSitesKey, rules);
+}
 
 void Settings::Reset() const
 {

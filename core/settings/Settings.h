@@ -21,6 +21,10 @@ public:
     QuickLink Link(int n) const;  // n is 1 to 4
     wxString ParentalHash() const;
 
+    // The allowed-sites mode: on only when the key holds exactly "1".
+    bool OnlyAllowedSites() const;
+    wxString AllowedSites() const;
+
     // Every value LoadSettings reads: all but the password.
     LoadedSettingsRecord Loaded() const;
 
@@ -46,6 +50,8 @@ public:
     bool SetLink(int n, const wxString& address) const;
     bool SetIcon(int n, const wxString& path) const;
     bool SetParentalHash(const wxString& hash) const;
+    bool SetOnlyAllowedSites(bool on) const;
+    bool SetAllowedSites(const wxString& rules) const;
 
     // The Default command: the links emptied, the start page the maker's.
     void Reset() const;

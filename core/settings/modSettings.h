@@ -28,6 +28,8 @@ inline const wxString Section = "Settings";
 
 inline const wxString DefaultPageKey = "DefaultPage";
 inline const wxString ParentalKey = "Parental";
+inline const wxString OnlyAllowedSitesKey = "OnlyAllowedSites";  // "1": only the allowed sites open
+inline const wxString AllowedSitesKey = "AllowedSites";          // the rules, separated by spaces
 wxString LinkNameKey(int n);  // n is 1 to 4
 wxString LinkKey(int n);
 wxString IconKey(int n);

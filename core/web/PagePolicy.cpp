@@ -13,11 +13,28 @@ bool SameDocument(const wxString& a, const wxString& b)
     return !a.empty() && a.BeforeFirst('#') == b.BeforeFirst('#');
 }
 
+// In the allowed-sites mode, what the web may show: the parent's sites and the
+// ones always allowed. A blob: document counts as its origin's; data: makes a
+// document of no site at all.
+Verdict DecideSite(const wxString& scheme, const wxString& uri, const SiteLimits& sites)
+{
+    const auto allowed = [&](const wxString& address) {
+        return sites.parentRules.Allows(address) || sites.alwaysAllowed.Allows(address);
+    };
+    if (scheme == "http" || scheme == "https")
+        return allowed(uri) ? Verdict::Allow : Verdict::Block;
+    if (scheme == "blob")
+        return allowed(uri.AfterFirst(':')) ? Verdict::Allow : Verdict::Block;
+    if (scheme == "about")
+        return uri.Lower() == "about:blank" || uri.Lower() == "about:srcdoc" ? Verdict::Allow : Verdict::Block;
+    return Verdict::Block;
+}
+
 Verdict DecideNavigation(const PageRequestInfo& request)
 {
     const wxString scheme = SchemeOf(request.uri);
     if (scheme == "http" || scheme == "https" || scheme == "about" || scheme == "data" || scheme == "blob")
-        return Verdict::Allow;
+        return request.sites ? DecideSite(scheme, request.uri, *request.sites) : Verdict::Allow;
     // Local files are for the help page and what the parent typed, not for pages.
     if (scheme == "file")
         return request.askedByProgram || (SchemeOf(request.currentUri) == "file" &&
@@ -39,7 +56,10 @@ Verdict DecideNavigation(const PageRequestInfo& request)
 Verdict DecideNewWindow(const PageRequestInfo& request)
 {
     const wxString scheme = SchemeOf(request.uri);
-    return scheme == "http" || scheme == "https" ? Verdict::OpenHere : Verdict::Refuse;
+    if (scheme != "http" && scheme != "https")
+        return Verdict::Refuse;
+    return !request.sites || DecideSite(scheme, request.uri, *request.sites) == Verdict::Allow ? Verdict::OpenHere
+                                                                                                : Verdict::Block;
 }
 
 Verdict DecideMenuItem(MenuItem item)

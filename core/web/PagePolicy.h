@@ -1,5 +1,7 @@
 #pragma once
 
+#include "web/SiteRules.h"
+
 #include <wx/string.h>
 
 #include <chrono>
@@ -37,6 +39,14 @@ enum class MenuItem
     OpenInNewWindow, Download, Inspect, Other,
 };
 
+// The allowed-sites mode as the policy sees it: the parent's rules, and the
+// sites that are always allowed (the start page's and the quick links').
+struct SiteLimits
+{
+    SiteRules parentRules;
+    SiteRules alwaysAllowed;
+};
+
 struct PageRequestInfo
 {
     PageRequest kind = PageRequest::Navigate;
@@ -44,6 +54,7 @@ struct PageRequestInfo
     bool askedByProgram = false;   // the program itself started this navigation
     wxString currentUri;           // the document shown when the request came
     MenuItem item = MenuItem::Other;
+    const SiteLimits* sites = nullptr;  // null while the allowed-sites mode is off
 };
 
 enum class Verdict
@@ -51,6 +62,7 @@ enum class Verdict
     Allow,
     OpenHere,    // a new window's address opens in the one window instead
     RunCommand,  // a link on one of the program's own pages: the program acts
+    Block,       // a site the parent has not allowed: the friendly block page instead
     Refuse,
 };
 

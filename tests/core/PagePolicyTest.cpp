@@ -60,6 +60,42 @@ TEST(PagePolicyTest, PagesMayGoToWebAddressesButNotToLocalFilesOrOtherPrograms)
             << static_cast<int>(c.kind) << " " << c.uri << " on " << c.current;
 }
 
+TEST(PagePolicyTest, InTheAllowedSitesModeOnlyTheParentsSitesAndTheAlwaysAllowedOnesOpen)
+{
+    const SiteLimits sites{SiteRules::FromText("kids.example"), SiteRules::SitesOf({"https://start.example/home"})};
+    const char* const kids = "https://kids.example/page";
+    const struct { PageRequest kind; const char* uri; bool askedByProgram; const char* current; Verdict verdict; }
+        cases[] = {
+        {PageRequest::Navigate, "http://kids.example/a", false, kids, Verdict::Allow},
+        {PageRequest::Navigate, "https://www.kids.example/", false, kids, Verdict::Allow},
+        {PageRequest::Navigate, "https://start.example/other", false, kids, Verdict::Allow},
+        {PageRequest::Navigate, "https://other.example/", false, kids, Verdict::Block},
+        {PageRequest::Navigate, "https://other.example/", true, kids, Verdict::Block},
+        {PageRequest::Navigate, "https://kids.example@other.example/", false, kids, Verdict::Block},
+        {PageRequest::Navigate, "data:text/html,<h1>anything</h1>", false, kids, Verdict::Block},
+        {PageRequest::Navigate, "blob:https://kids.example/0b7d", false, kids, Verdict::Allow},
+        {PageRequest::Navigate, "blob:https://other.example/0b7d", false, kids, Verdict::Block},
+        {PageRequest::Navigate, "about:blank", false, kids, Verdict::Allow},
+        {PageRequest::Navigate, "about:srcdoc", false, kids, Verdict::Allow},
+        {PageRequest::Navigate, "about:config", false, kids, Verdict::Block},
+        {PageRequest::Navigate, "file:///opt/tovia/help.htm", true, kids, Verdict::Allow},
+        {PageRequest::Navigate, "skyquill://command/start", false, "skyquill://page/unresponsive",
+         Verdict::RunCommand},
+        {PageRequest::Navigate, "mailto:someone@kids.example", false, kids, Verdict::Refuse},
+        {PageRequest::OpenWindow, "https://kids.example/new", false, kids, Verdict::OpenHere},
+        {PageRequest::OpenWindow, "https://other.example/new", false, kids, Verdict::Block},
+        {PageRequest::OpenWindow, "data:text/html,hi", false, kids, Verdict::Refuse},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecidePageRequest({.kind = c.kind, .uri = c.uri, .askedByProgram = c.askedByProgram,
+                                     .currentUri = c.current, .sites = &sites}),
+                  c.verdict)
+            << static_cast<int>(c.kind) << " " << c.uri;
+
+    EXPECT_EQ(DecidePageRequest({.kind = PageRequest::Navigate, .uri = "https://other.example/"}), Verdict::Allow)
+        << "with the mode off, the web is open as before";
+}
+
 TEST(PagePolicyTest, WhatOpensAWindowTouchesTheDiskOrReachesAnotherProgramIsRefused)
 {
     const struct { PageRequest kind; Verdict verdict; } cases[] = {

@@ -71,6 +71,29 @@ TEST_F(SettingsTest, TypedSettersWriteTheKeysTheLoaderReads)
     EXPECT_EQ(settings.Read().ParentalHash(), "$argon2id$stand-in") << "the reset leaves the password alone";
 }
 
+TEST_F(SettingsTest, TheAllowedSitesModeIsOnOnlyWhenTheKeySaysSo)
+{
+    const struct { const char* file; bool on; } cases[] = {
+        {"[Settings]\n", false},
+        {"[Settings]\nOnlyAllowedSites=1\n", true},
+        {"[Settings]\nOnlyAllowedSites=0\n", false},
+        {"[Settings]\nOnlyAllowedSites=\n", false},
+        {"[Settings]\nOnlyAllowedSites=yes\n", false},
+        {"[Settings]\nOnlyAllowedSites = 1 \n", true},  // spaces around a value are the file's, not the value's
+    };
+    for (const auto& c : cases) {
+        WriteSettingsFile(c.file);
+        EXPECT_EQ(Settings::ForCurrentUser().Read().OnlyAllowedSites(), c.on) << c.file;
+    }
+
+    const Settings settings = Settings::ForCurrentUser();
+    ASSERT_TRUE(settings.SetOnlyAllowedSites(true));
+    ASSERT_TRUE(settings.SetAllowedSites("pbskids.org .example.com/kids"));
+    EXPECT_TRUE(settings.Read().OnlyAllowedSites());
+    EXPECT_EQ(settings.Read().AllowedSites(), "pbskids.org .example.com/kids");
+    EXPECT_NE(ReadSettingsFile().find("OnlyAllowedSites=1"), std::string::npos) << ReadSettingsFile();
+}
+
 TEST_F(SettingsTest, ChangeSavesTheLinkOnlyWithAnAddressAndAPicture)
 {
     const struct { int link; const char* url; const char* picture; LinkChange change; } cases[] = {

@@ -1,0 +1,203 @@
+#include "web/SiteRules.h"
+
+#include <gio/gio.h>
+
+#include <memory>
+
+namespace {
+
+template <class T>
+using GPtr = std::unique_ptr<T, void (*)(T*)>;
+
+std::string Owned(char* text)
+{
+    std::string copy = text ? text : "";
+    g_free(text);
+    return copy;
+}
+
+// The host as rules and addresses are compared: an IP address in its
+// canonical form, a name in ASCII, lower case, without a trailing dot.
+// Empty when it is no valid host.
+std::string CanonicalHost(const char* raw)
+{
+    if (!raw || !*raw)
+        return {};
+    if (g_hostname_is_ip_address(raw)) {
+        GPtr<GInetAddress> address(g_inet_address_new_from_string(raw), [](GInetAddress* a) { g_object_unref(a); });
+        return address ? Owned(g_inet_address_to_string(address.get())) : std::string();
+    }
+    std::string host = raw;
+    if (host.ends_with('.'))
+        host.pop_back();
+    const std::string ascii = Owned(g_hostname_to_ascii(host.c_str()));
+    if (ascii.empty() || ascii.find_first_of(" /\\?#@:*%") != std::string::npos || ascii.starts_with('.') ||
+        ascii.find("..") != std::string::npos)
+        return {};
+    return Owned(g_ascii_strdown(ascii.c_str(), -1));
+}
+
+// A path as compared: percent-decoded, except that an encoded "/" makes it
+// unusable (it would move the segment boundaries). The parser has already
+// resolved dot segments.
+bool DecodePath(const char* encoded, std::string& path)
+{
+    char* decoded = g_uri_unescape_string(encoded ? encoded : "", "/");
+    if (!decoded)
+        return false;
+    path = Owned(decoded);
+    return true;
+}
+
+struct ParsedAddress
+{
+    bool ok = false;
+    std::string scheme, host, path;
+    int port = -1;
+};
+
+constexpr GUriFlags kParseFlags = GUriFlags(G_URI_FLAGS_ENCODED_PATH | G_URI_FLAGS_ENCODED_QUERY |
+                                            G_URI_FLAGS_ENCODED_FRAGMENT);
+
+ParsedAddress ParseAddress(const std::string& text)
+{
+    ParsedAddress parsed;
+    GPtr<GUri> uri(g_uri_parse(text.c_str(), kParseFlags, nullptr), g_uri_unref);
+    if (!uri)
+        return parsed;
+    parsed.scheme = Owned(g_ascii_strdown(g_uri_get_scheme(uri.get()), -1));
+    parsed.host = CanonicalHost(g_uri_get_host(uri.get()));
+    parsed.port = g_uri_get_port(uri.get());
+    if (parsed.port < 0)
+        parsed.port = parsed.scheme == "https" ? 443 : 80;
+    parsed.ok = !parsed.host.empty() && DecodePath(g_uri_get_path(uri.get()), parsed.path);
+    return parsed;
+}
+
+bool PathWithin(const std::string& path, const std::string& prefix)
+{
+    if (prefix.empty() || prefix == "/")
+        return true;
+    if (!path.starts_with(prefix))
+        return false;
+    return path.size() == prefix.size() || prefix.ends_with('/') || path[prefix.size()] == '/';
+}
+
+bool Matches(const SiteRule& rule, const ParsedAddress& address, bool exactHost)
+{
+    if (!exactHost && !rule.subdomains)
+        return false;
+    if (rule.scheme.empty() ? address.scheme != "http" && address.scheme != "https" : rule.scheme != address.scheme)
+        return false;
+    if (rule.port >= 0 && rule.port != address.port)
+        return false;
+    return PathWithin(address.path, rule.path);
+}
+
+} // namespace
+
+SiteRule ParseSiteRule(const wxString& text)
+{
+    SiteRule rule;
+    rule.text = text;
+    std::string rest(text.utf8_str());
+    const size_t schemeEnd = rest.find("://");
+    if (schemeEnd != std::string::npos) {
+        rule.scheme = Owned(g_ascii_strdown(rest.substr(0, schemeEnd).c_str(), -1));
+        rest.erase(0, schemeEnd + 3);
+        if (rule.scheme != "http" && rule.scheme != "https")
+            return rule;
+    }
+    // Queries, fragments and user names have no place in a rule.
+    if (rest.empty() || rest.find_first_of("?#@") != std::string::npos)
+        return rule;
+
+    rule.subdomains = true;
+    if (rest.starts_with("*.")) {
+        rest.erase(0, 2);
+    } else if (rest.starts_with('.')) {
+        rest.erase(0, 1);
+        rule.subdomains = false;
+    }
+
+    GPtr<GUri> uri(g_uri_parse(("http://" + rest).c_str(), kParseFlags, nullptr), g_uri_unref);
+    if (!uri)
+        return rule;
+    const char* rawHost = g_uri_get_host(uri.get());
+    rule.host = CanonicalHost(rawHost);
+    if (rule.host.empty() || !DecodePath(g_uri_get_path(uri.get()), rule.path))
+        return rule;
+    if (g_hostname_is_ip_address(rawHost))
+        rule.subdomains = false;
+    rule.port = g_uri_get_port(uri.get());
+    rule.valid = true;
+    return rule;
+}
+
+SiteRules SiteRules::FromText(const wxString& text)
+{
+    SiteRules rules;
+    wxString rest = text;
+    rest.Replace("\t", " ");
+    rest.Replace("\r", " ");
+    rest.Replace("\n", " ");
+    while (!rest.empty()) {
+        const wxString word = rest.BeforeFirst(' ');
+        rest = rest.AfterFirst(' ');
+        if (!word.empty())
+            rules.Add(ParseSiteRule(word));
+    }
+    return rules;
+}
+
+SiteRules SiteRules::SitesOf(const std::vector<wxString>& addresses)
+{
+    SiteRules rules;
+    for (const wxString& address : addresses) {
+        const ParsedAddress parsed = ParseAddress(std::string(address.utf8_str()));
+        if (!parsed.ok || (parsed.scheme != "http" && parsed.scheme != "https"))
+            continue;
+        SiteRule rule;
+        rule.text = address;
+        rule.valid = true;
+        rule.host = parsed.host;
+        rule.subdomains = !g_hostname_is_ip_address(parsed.host.c_str());
+        rules.Add(rule);
+    }
+    return rules;
+}
+
+void SiteRules::Add(SiteRule rule)
+{
+    // Beyond the limit a rule is still shown, but as not valid.
+    if (rule.valid && m_valid >= MaxRules)
+        rule.valid = false;
+    if (rule.valid) {
+        ++m_valid;
+        m_byHost.emplace(rule.host, m_rules.size());
+    }
+    m_rules.push_back(std::move(rule));
+}
+
+bool SiteRules::Allows(const wxString& address) const
+{
+    if (m_byHost.empty())
+        return false;
+    const ParsedAddress parsed = ParseAddress(std::string(address.utf8_str()));
+    if (!parsed.ok || (parsed.scheme != "http" && parsed.scheme != "https"))
+        return false;
+    // The host itself, then each parent domain on a label boundary.
+    for (size_t at = 0; at != std::string::npos;) {
+        const std::string suffix = parsed.host.substr(at);
+        const auto [first, last] = m_byHost.equal_range(suffix);
+        for (auto it = first; it != last; ++it)
+            if (Matches(m_rules[it->second], parsed, at == 0))
+                return true;
+        if (g_hostname_is_ip_address(parsed.host.c_str()))
+            break;
+        at = parsed.host.find('.', at);
+        if (at != std::string::npos)
+            ++at;
+    }
+    return false;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// The parent's list of allowed sites. A rule is [scheme://]host[:port][/path],
+// read with a real URL parser and matched on the parsed address, never on its
+// text:
+//   example.com         that host and every subdomain, on label boundaries
+//   *.example.com       the same
+//   .example.com        that host only
+//   192.0.2.7, [::1]    that address only
+// Hosts compare without case or trailing dot, international names in their
+// ASCII form. No port: any port. No scheme: http and https. A path is a prefix
+// on segment boundaries ("/kids" allows /kids, /kids/ and /kids/games, not
+// /kidsclub), case-sensitive, compared after dot segments are resolved. User
+// names, passwords, queries and fragments of an address play no part.
+
+struct SiteRule
+{
+    wxString text;            // as the parent wrote it
+    bool valid = false;       // false: shown as not valid, matches nothing
+    std::string scheme;       // "http" or "https"; empty for both
+    std::string host;         // ASCII, lower case, no trailing dot
+    bool subdomains = false;  // the host's subdomains too
+    int port = -1;            // -1: any port
+    std::string path;         // decoded; empty: any path
+};
+
+SiteRule ParseSiteRule(const wxString& text);
+
+class SiteRules
+{
+public:
+    static constexpr std::size_t MaxRules = 1000;
+
+    SiteRules() = default;
+
+    // The rules separated by white space, as the settings hold them. Only the
+    // first MaxRules valid ones count; later ones are kept as not valid.
+    static SiteRules FromText(const wxString& text);
+
+    // One rule per address: its host and subdomains, any path.
+    static SiteRules SitesOf(const std::vector<wxString>& addresses);
+
+    // Every rule as written, in order, valid or not: what the parent sees.
+    const std::vector<SiteRule>& Rules() const { return m_rules; }
+
+    // Whether an http or https address is allowed. Anything else is not.
+    bool Allows(const wxString& address) const;
+
+private:
+    void Add(SiteRule rule);
+
+    std::vector<SiteRule> m_rules;
+    std::size_t m_valid = 0;
+    std::unordered_multimap<std::string, std::size_t> m_byHost;
+};
