@@ -6,13 +6,30 @@
 
 namespace {
 
+// One request of a page and the verdict it must get.
+struct NavigationCase
+{
+    PageRequest kind;
+    const char* uri;
+    bool askedByProgram;
+    const char* current;  // the document shown when the request came
+    Verdict verdict;
+};
+
+void Check(const NavigationCase& c, const SiteLimits* sites = nullptr)
+{
+    EXPECT_EQ(DecidePageRequest({.kind = c.kind, .uri = c.uri, .askedByProgram = c.askedByProgram,
+                                 .currentUri = c.current, .sites = sites}),
+              c.verdict)
+        << static_cast<int>(c.kind) << " " << c.uri << " on " << c.current;
+}
+
 TEST(PagePolicyTest, PagesMayGoToWebAddressesButNotToLocalFilesOrOtherPrograms)
 {
     const char* const web = "http://example.org/page";
     const char* const help = "file:///opt/tovia/help.htm";
     const char* const stuck = "skyquill://page/unresponsive";
-    const struct { PageRequest kind; const char* uri; bool askedByProgram; const char* current; Verdict verdict; }
-        cases[] = {
+    const NavigationCase cases[] = {
         {PageRequest::Navigate, "http://example.org/", false, web, Verdict::Allow},
         {PageRequest::Navigate, "HTTPS://example.org/", false, web, Verdict::Allow},
         {PageRequest::Navigate, "about:blank", false, web, Verdict::Allow},
@@ -54,18 +71,14 @@ TEST(PagePolicyTest, PagesMayGoToWebAddressesButNotToLocalFilesOrOtherPrograms)
         {PageRequest::OpenWindow, "", false, web, Verdict::Refuse},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DecidePageRequest({.kind = c.kind, .uri = c.uri, .askedByProgram = c.askedByProgram,
-                                     .currentUri = c.current}),
-                  c.verdict)
-            << static_cast<int>(c.kind) << " " << c.uri << " on " << c.current;
+        Check(c);
 }
 
 TEST(PagePolicyTest, InTheAllowedSitesModeOnlyTheParentsSitesAndTheAlwaysAllowedOnesOpen)
 {
     const SiteLimits sites{SiteRules::FromText("kids.example"), SiteRules::SitesOf({"https://start.example/home"})};
     const char* const kids = "https://kids.example/page";
-    const struct { PageRequest kind; const char* uri; bool askedByProgram; const char* current; Verdict verdict; }
-        cases[] = {
+    const NavigationCase cases[] = {
         {PageRequest::Navigate, "http://kids.example/a", false, kids, Verdict::Allow},
         {PageRequest::Navigate, "https://www.kids.example/", false, kids, Verdict::Allow},
         {PageRequest::Navigate, "https://start.example/other", false, kids, Verdict::Allow},
@@ -87,10 +100,7 @@ TEST(PagePolicyTest, InTheAllowedSitesModeOnlyTheParentsSitesAndTheAlwaysAllowed
         {PageRequest::OpenWindow, "data:text/html,hi", false, kids, Verdict::Refuse},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DecidePageRequest({.kind = c.kind, .uri = c.uri, .askedByProgram = c.askedByProgram,
-                                     .currentUri = c.current, .sites = &sites}),
-                  c.verdict)
-            << static_cast<int>(c.kind) << " " << c.uri;
+        Check(c, &sites);
 
     EXPECT_EQ(DecidePageRequest({.kind = PageRequest::Navigate, .uri = "https://other.example/"}), Verdict::Allow)
         << "with the mode off, the web is open as before";
