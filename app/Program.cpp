@@ -5,6 +5,8 @@
 #include "linksettings/frmSettings.h"
 #include "parents/frmParents.h"
 
+#include <wx/app.h>
+
 Program::Program(Settings settings, const wxString& programFolder)
     : m_settings(std::move(settings)), m_programFolder(programFolder)
 {
@@ -56,10 +58,18 @@ void Program::ShowLinkSettings()
 
 void Program::ShowAbout()
 {
-    // A closed About window is discarded; the next one is built anew.
-    if (!m_about)
-        m_about = new frmAbout([this] { m_browser->mnuHelp_Click(); },
-                               [this](const wxString& address) { m_browser->OpenAddress(address); });
+    // A closed About window is discarded, even while it waits to be deleted;
+    // the next one is built anew.
+    if (!m_about || wxPendingDelete.Member(m_about.get()))
+        m_about = new frmAbout(
+            [this] {
+                if (m_browser)
+                    m_browser->mnuHelp_Click();
+            },
+            [this](const wxString& address) {
+                if (m_browser)
+                    m_browser->OpenAddress(address);
+            });
     m_about->Show();
     m_about->Raise();
 }

@@ -62,6 +62,13 @@ TEST_F(AboutTest, OkDiscardsTheWindowAndTheNextShowingBuildsItAnew)
 
     frmAbout* second = ShowAbout();
     EXPECT_EQ(Text(second, "lblVersion"), "Version 3.0.0") << "Load ran again";
+
+    // Asked for again before the closed one is gone: still a new window.
+    second->FindWindow("lblVersion")->SetLabel("changed");
+    Click(second, "cmdOK");
+    frmAbout* third = ShowAbout();
+    EXPECT_NE(third, second);
+    EXPECT_EQ(Text(third, "lblVersion"), "Version 3.0.0");
 }
 
 TEST_F(AboutTest, CloseBoxClosesAsOkDoes)
