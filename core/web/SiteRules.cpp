@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -31,8 +32,15 @@ std::string CanonicalHost(const char* raw)
     if (host.ends_with('.'))
         host.pop_back();
     const std::string ascii = Owned(g_hostname_to_ascii(host.c_str()));
-    if (ascii.empty() || ascii.find_first_of(" /\\?#@:*%") != std::string::npos || ascii.starts_with('.') ||
-        ascii.find("..") != std::string::npos)
+    // Letters, digits, hyphens and underscores, in labels between dots.
+    const bool wellFormed = !ascii.empty() && !ascii.starts_with('.') && ascii.find("..") == std::string::npos &&
+                            std::all_of(ascii.begin(), ascii.end(), [](char c) {
+                                return g_ascii_isalnum(c) || c == '-' || c == '_' || c == '.';
+                            });
+    // A name whose last label is a number is read as an IPv4 address, never as a name.
+    const std::string lastLabel = ascii.substr(ascii.rfind('.') + 1);
+    const bool numericEnd = !lastLabel.empty() && std::all_of(lastLabel.begin(), lastLabel.end(), [](char c) { return g_ascii_isdigit(c); });
+    if (!wellFormed || numericEnd)
         return {};
     return Owned(g_ascii_strdown(ascii.c_str(), -1));
 }

@@ -1,0 +1,85 @@
+#pragma once
+
+// Rules, an address, and whether the rules allow it: shared by the matcher's
+// tests and the content filter's, which must never be looser than the matcher.
+struct SiteCase
+{
+    const char* rules;
+    const char* address;
+    bool allowed;
+};
+
+inline const SiteCase kSiteCases[] = {
+    // Subdomains, on label boundaries only.
+    {"example.com", "http://example.com/", true},
+    {"example.com", "https://www.example.com/page", true},
+    {"example.com", "https://a.b.example.com/", true},
+    {"example.com", "http://notexample.com/", false},
+    {"example.com", "http://example.com.evil.org/", false},
+    {"example.com", "http://example.org/", false},
+    {"*.example.com", "http://example.com/", true},
+    {"*.example.com", "http://games.example.com/", true},
+    {"www.example.com", "http://example.com/", false},
+    // A leading dot: that host only.
+    {".example.com", "http://example.com/", true},
+    {".example.com", "http://www.example.com/", false},
+    // Case, trailing dots, international names both ways.
+    {"EXAMPLE.com", "http://www.Example.COM/", true},
+    {"example.com.", "http://example.com/", true},
+    {"example.com", "http://example.com./", true},
+    {"bücher.de", "http://xn--bcher-kva.de/", true},
+    {"xn--bcher-kva.de", "http://bücher.de/", true},
+    {"BÜCHER.de", "http://shop.bücher.de/", true},
+    {"bücher.de", "http://bucher.de/", false},
+    // IP addresses allow only themselves.
+    {"192.0.2.7", "http://192.0.2.7/", true},
+    {"192.0.2.7", "http://192.0.2.77/", false},
+    {"0.2.7", "http://192.0.2.7/", false},
+    {"[::1]", "http://[::1]:8080/", true},
+    {"[0:0::1]", "http://[::1]/", true},
+    {"[::1]", "http://[::2]/", false},
+    // Ports: none means any.
+    {"example.com", "http://example.com:8080/", true},
+    {"example.com:8080", "http://example.com:8080/", true},
+    {"example.com:8080", "http://example.com/", false},
+    {"example.com:80", "http://example.com/", true},
+    {"example.com:443", "https://example.com/", true},
+    {"example.com:443", "http://example.com/", false},
+    // Schemes: none means http and https, never anything else.
+    {"https://example.com", "https://example.com/", true},
+    {"https://example.com", "http://example.com/", false},
+    {"HTTP://example.com", "http://example.com/", true},
+    {"example.com", "ftp://example.com/", false},
+    {"example.com", "file://example.com/etc/passwd", false},
+    {"example.com", "javascript:alert(1)//example.com", false},
+    // Paths: prefixes on segment boundaries, case-sensitive, after dot segments.
+    {"example.com/kids", "http://example.com/kids", true},
+    {"example.com/kids", "http://example.com/kids/", true},
+    {"example.com/kids", "http://example.com/kids/games?x=1", true},
+    {"example.com/kids", "http://example.com/kidsclub", false},
+    {"example.com/kids", "http://example.com/toys", false},
+    {"example.com/kids", "http://example.com/Kids", false},
+    {"example.com/kids", "http://example.com/", false},
+    {"example.com/kids/", "http://example.com/kids/games", true},
+    {"example.com/kids", "http://example.com/kids/../adult", false},
+    {"example.com/kids", "http://example.com/kids/%2e%2e/adult", false},
+    {"example.com/kids", "http://example.com/kids%2F..%2Fadult", false},
+    {"example.com/kids", "http://example.com/%6Bids/games", true},
+    {"example.com/kids/../toys", "http://example.com/toys/ball", true},
+    {"example.com/", "http://example.com/anything", true},
+    // User names and passwords are not the host; queries and fragments are not the path.
+    {"good.com", "http://good.com@evil.org/", false},
+    {"good.com", "http://good.com:pw@evil.org/x", false},
+    {"evil.org", "http://good.com@evil.org/", true},
+    {"example.com/kids", "http://example.com/toys?next=/kids", false},
+    {"example.com/kids", "http://example.com/toys#/kids", false},
+    {"example.com", "http://evil.org/?example.com", false},
+    {"example.com", "http://evil.org/#example.com", false},
+    // Several rules; none at all allows nothing.
+    {"one.org  two.org\tthree.org", "http://three.org/", true},
+    {"one.org two.org", "http://four.org/", false},
+    {"", "http://example.com/", false},
+    {"   ", "http://example.com/", false},
+    {"example.com", "not an address", false},
+    {"example.com", "", false},
+};
