@@ -27,7 +27,7 @@ void Program::LoadSettings()
     m_loaded = m_settings.Read().Loaded();
     LinkSettings().SetStartPage(m_loaded.StartPage);
     if (m_browser)
-        m_browser->ShowQuickLinks(m_loaded);
+        m_browser->UseSettings(m_loaded);
 }
 
 wxString Program::HelpPage() const

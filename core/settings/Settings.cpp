@@ -44,7 +44,20 @@ LoadedSettingsRecord SavedSettings::Loaded() const
     loaded.StartPage = StartPage();
     for (int n = 1; n <= QuickLinkCount; ++n)
         loaded.Links[n - 1] = Link(n);
+    loaded.OnlyAllowedSites = OnlyAllowedSites();
+    loaded.AllowedSites = AllowedSites();
     return loaded;
+}
+
+std::shared_ptr<const SiteLimits> SiteLimitsOf(const LoadedSettingsRecord& loaded)
+{
+    if (!loaded.OnlyAllowedSites)
+        return nullptr;
+    std::vector<wxString> always{loaded.StartPage};
+    for (const QuickLink& link : loaded.Links)
+        always.push_back(link.Link);
+    return std::make_shared<const SiteLimits>(
+        SiteLimits{SiteRules::FromText(loaded.AllowedSites), SiteRules::SitesOf(always)});
 }
 
 SavedSettings Settings::Read() const

@@ -2,6 +2,9 @@
 
 #include "settings/SettingsStore.h"
 #include "settings/modSettings.h"
+#include "web/PagePolicy.h"
+
+#include <memory>
 
 // The program's settings as typed values: the one place that turns the key
 // table of modSettings into reads and writes of the store.
@@ -60,3 +63,7 @@ private:
     bool Write(const wxString& key, const wxString& value) const;
     SettingsStore m_store;
 };
+
+// The allowed-sites mode as the page policy needs it, or null while it is off:
+// the parent's rules, and the start page's and quick links' sites, always allowed.
+std::shared_ptr<const SiteLimits> SiteLimitsOf(const LoadedSettingsRecord& loaded);

@@ -35,3 +35,8 @@ fs::path UserDataHome()
 {
     return BaseFolder("XDG_DATA_HOME", fs::path(".local") / "share");
 }
+
+fs::path UserCacheHome()
+{
+    return BaseFolder("XDG_CACHE_HOME", ".cache");
+}

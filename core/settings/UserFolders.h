@@ -6,3 +6,4 @@
 // it holds an absolute path, else the usual place under the home folder.
 std::filesystem::path UserConfigHome();  // $XDG_CONFIG_HOME, or ~/.config
 std::filesystem::path UserDataHome();    // $XDG_DATA_HOME, or ~/.local/share
+std::filesystem::path UserCacheHome();   // $XDG_CACHE_HOME, or ~/.cache

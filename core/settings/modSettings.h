@@ -19,6 +19,8 @@ struct LoadedSettingsRecord
 {
     wxString StartPage;
     std::array<QuickLink, QuickLinkCount> Links;  // Links[0] is quick link 1
+    bool OnlyAllowedSites = false;
+    wxString AllowedSites;
 };
 
 namespace modSettings {

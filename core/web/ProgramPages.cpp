@@ -2,6 +2,8 @@
 
 #include "web/PagePolicy.h"
 
+#include <glib.h>
+
 namespace {
 
 const wxString kPagePrefix = ProgramScheme + "://page/";
@@ -31,6 +33,29 @@ wxString FriendlyPage(const wxString& title, const wxString& heading, const wxSt
            "</body></html>";
 }
 
+// The site a child asked for, as a name to show: the address's host, safe in HTML.
+wxString SiteNameOf(const wxString& query)
+{
+    const wxString value = query.StartsWith("address=") ? query.Mid(8) : wxString();
+    char* address = g_uri_unescape_string(value.utf8_str(), nullptr);
+    GUri* parsed = address ? g_uri_parse(address, G_URI_FLAGS_NONE, nullptr) : nullptr;
+    g_free(address);
+    const char* host = parsed ? g_uri_get_host(parsed) : nullptr;
+    char* markup = g_markup_escape_text(host && *host ? host : "this site", -1);
+    const wxString name = wxString::FromUTF8(markup);
+    g_free(markup);
+    if (parsed)
+        g_uri_unref(parsed);
+    return name;
+}
+
+wxString BlockedPageHtml(const wxString& query)
+{
+    return FriendlyPage("Not on your list", "This site is not on your list.",
+                        "<b>" + SiteNameOf(query) + "</b> is not one of the sites a grown&#8209;up chose for you.",
+                        "<a class='big' id='back' href='" + kCommandPrefix + BackCommand + "'>Go back</a>");
+}
+
 } // namespace
 
 wxString ProgramPageUri(const wxString& name)
@@ -38,9 +63,20 @@ wxString ProgramPageUri(const wxString& name)
     return kPagePrefix + name;
 }
 
+wxString BlockedPageUri(const wxString& address)
+{
+    char* escaped = g_uri_escape_string(address.utf8_str(), nullptr, FALSE);
+    const wxString uri = ProgramPageUri(BlockedPage) + "?address=" + wxString::FromUTF8(escaped);
+    g_free(escaped);
+    return uri;
+}
+
 wxString ProgramPageHtml(const wxString& uri)
 {
-    const wxString name = uri.StartsWith(kPagePrefix) ? uri.Mid(kPagePrefix.length()) : wxString();
+    const wxString page = uri.StartsWith(kPagePrefix) ? uri.Mid(kPagePrefix.length()) : wxString();
+    const wxString name = page.BeforeFirst('?');
+    if (name == BlockedPage)
+        return BlockedPageHtml(page.AfterFirst('?'));
     if (name == CrashedPage)
         return FriendlyPage("Oops! This page stopped working", "Oops! This page stopped working.",
                             "Ask a grown-up for help, or press Ctrl and H together to see the help page.");

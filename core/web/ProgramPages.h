@@ -11,9 +11,14 @@ wxString ProgramPageUri(const wxString& name);
 // The page's HTML, or an empty string when there is no such page.
 wxString ProgramPageHtml(const wxString& uri);
 
+// The page shown in place of an address the allowed-sites mode blocks.
+wxString BlockedPageUri(const wxString& address);
+
 // "start" for "skyquill://command/start"; empty when the address is no command.
 wxString ProgramCommandOf(const wxString& uri);
 
 inline const wxString CrashedPage = "crashed";
 inline const wxString UnresponsivePage = "unresponsive";
+inline const wxString BlockedPage = "blocked";
 inline const wxString StartCommand = "start";
+inline const wxString BackCommand = "back";

@@ -155,6 +155,12 @@ TEST(ProgramPagesTest, FriendlyPagesAndTheirCommands)
     EXPECT_TRUE(ProgramPageHtml(ProgramPageUri(CrashedPage)).Contains("<title>Oops! This page stopped working</title>"));
     EXPECT_EQ(ProgramPageHtml("skyquill://page/nothing"), "");
     EXPECT_EQ(ProgramPageHtml("http://example.org/page/crashed"), "");
+    const wxString blocked = ProgramPageHtml(BlockedPageUri("https://www.videos.example/watch?v=1&x=<b>"));
+    EXPECT_TRUE(blocked.Contains("<b>www.videos.example</b>")) << "names the site, not the whole address";
+    EXPECT_TRUE(blocked.Contains("skyquill://command/back"));
+    for (const char* address : {"<script>alert(1)</script>", "http://a.example/%3Cscript%3E", "http://'\"><b>x/"})
+        EXPECT_FALSE(ProgramPageHtml(BlockedPageUri(address)).Contains("<script")) << address;
+    EXPECT_TRUE(ProgramPageHtml(ProgramPageUri(BlockedPage) + "?address=%3Cscript%3E").Contains("this site"));
     EXPECT_EQ(ProgramCommandOf("skyquill://command/start"), "start");
     EXPECT_EQ(ProgramCommandOf("skyquill://page/crashed"), "");
 }

@@ -7,16 +7,18 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-LoopbackServer::LoopbackServer()
+LoopbackServer::LoopbackServer(const char* loopbackAddress) : m_address(loopbackAddress)
 {
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // Only the loopback range: tests never reach past this machine.
+    if (::inet_pton(AF_INET, loopbackAddress, &address.sin_addr) != 1 || (ntohl(address.sin_addr.s_addr) >> 24) != 127)
+        throw std::runtime_error("not a loopback address");
     address.sin_port = 0;
     if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(m_listener, 16) != 0)
-        throw std::runtime_error("cannot listen on 127.0.0.1");
+        throw std::runtime_error("cannot listen on " + m_address);
     socklen_t length = sizeof address;
     ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
     m_port = ntohs(address.sin_port);
@@ -38,9 +40,15 @@ void LoopbackServer::Serve(const std::string& path, const std::string& body, con
     m_pages[path] = {contentType, body};
 }
 
+void LoopbackServer::Redirect(const std::string& path, const std::string& location)
+{
+    std::lock_guard lock(m_mutex);
+    m_redirects[path] = location;
+}
+
 wxString LoopbackServer::Url(const std::string& path) const
 {
-    return wxString::Format("http://127.0.0.1:%d%s", m_port, wxString::FromUTF8(path));
+    return wxString::Format("http://%s:%d%s", m_address, m_port, wxString::FromUTF8(path));
 }
 
 int LoopbackServer::Requests(const std::string& path) const
@@ -83,7 +91,7 @@ void LoopbackServer::Answer(int client)
 
     const size_t pathStart = request.find(' ') + 1;
     std::string path = request.substr(pathStart, request.find(' ', pathStart) - pathStart);
-    std::string status = "404 Not Found", type = "text/plain", body = "not found";
+    std::string status = "404 Not Found", type = "text/plain", body = "not found", location;
     {
         std::lock_guard lock(m_mutex);
         ++m_requests[path];
@@ -91,9 +99,12 @@ void LoopbackServer::Answer(int client)
             status = "200 OK";
             type = page->second.first;
             body = page->second.second;
+        } else if (const auto redirect = m_redirects.find(path); redirect != m_redirects.end()) {
+            status = "302 Found";
+            location = "Location: " + redirect->second + "\r\n";
         }
     }
-    const std::string response = "HTTP/1.1 " + status + "\r\nContent-Type: " + type +
+    const std::string response = "HTTP/1.1 " + status + "\r\n" + location + "Content-Type: " + type +
                                  "\r\nContent-Length: " + std::to_string(body.size()) +
                                  "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + body;
     for (size_t sent = 0; sent < response.size();) {

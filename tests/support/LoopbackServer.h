@@ -9,12 +9,13 @@
 #include <thread>
 #include <vector>
 
-// A tiny HTTP server on 127.0.0.1 (never any other address) serving fixed pages
-// to the browser under test. Each connection gets one response and is closed.
+// A tiny HTTP server on a loopback address (127.0.0.1 unless another of
+// 127.0.0.0/8 is given; never any other address) serving fixed pages to the
+// browser under test. Each connection gets one response and is closed.
 class LoopbackServer
 {
 public:
-    LoopbackServer();
+    explicit LoopbackServer(const char* address = "127.0.0.1");
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -22,7 +23,10 @@ public:
     void Serve(const std::string& path, const std::string& body,
                const std::string& contentType = "text/html; charset=utf-8");
 
-    // "http://127.0.0.1:PORT" followed by the path.
+    // Answers the path with a redirect to the address.
+    void Redirect(const std::string& path, const std::string& location);
+
+    // "http://ADDRESS:PORT" followed by the path.
     wxString Url(const std::string& path) const;
 
     int Requests(const std::string& path) const;
@@ -31,11 +35,13 @@ private:
     void AcceptLoop();
     void Answer(int client);
 
+    std::string m_address;
     int m_listener = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
     mutable std::mutex m_mutex;
     std::map<std::string, std::pair<std::string, std::string>> m_pages;
+    std::map<std::string, std::string> m_redirects;
     std::map<std::string, int> m_requests;
     std::vector<std::thread> m_workers;
     std::thread m_acceptor;

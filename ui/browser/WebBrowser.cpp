@@ -2,7 +2,10 @@
 
 #include "web/Address.h"
 #include "web/PagePolicy.h"
+#include "info/ApplicationInfo.h"
+#include "settings/UserFolders.h"
 #include "web/ProgramPages.h"
+#include "web/SiteFilter.h"
 
 #include <wx/timer.h>
 #include <wx/webview.h>
@@ -19,6 +22,9 @@ using Clock = std::chrono::steady_clock;
 // before its process is ended, and how long a page may stay unresponsive.
 constexpr int kProbeGraceMs = 900;
 constexpr int kUnresponsiveLimitMs = 10000;
+
+// WebKit's code for a load its content filter stopped; this API has no name for it.
+constexpr int kStoppedByContentFilter = 104;
 
 // Without a GPU, WebKit's compositing runs on the CPU and costs memory and a
 // burst of work after every load, for nothing a child would see.
@@ -88,6 +94,7 @@ public:
     ~EngineLock();
 
     void LoadFromProgram(const wxString& uri);
+    void SetSiteLimits(std::shared_ptr<const SiteLimits> limits);
 
 private:
     static void ApplySwitches(WebKitSettings* settings);
@@ -113,6 +120,8 @@ private:
     static void DownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer);
     static gboolean KeyPress(GtkWidget* view, GdkEventKey* event, gpointer);
     static void ProbeAnswered(GObject*, GAsyncResult* result, gpointer self);
+    static gboolean LoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, EngineLock* self);
+    static void FilterCompiled(GObject* store, GAsyncResult* result, gpointer self);
 
     static wxString RequestUri(WebKitNavigationAction* action)
     {
@@ -126,6 +135,9 @@ private:
 
     // Loads an address that a page asked to open in a new window, here instead.
     void OpenHere(const wxString& uri);
+
+    // Shows the friendly block page in place of the address.
+    void ShowBlocked(const wxString& uri);
 
     // Ends whatever holds the page: its open script dialog and its process.
     void Unstick();
@@ -147,6 +159,10 @@ private:
     GCancellable* m_probe = nullptr;    // the question the shown page has not answered yet
     WebKitScriptDialog* m_dialog = nullptr;  // the last dialog shown on this page
     ScriptDialogGuard m_dialogGuard;
+    std::shared_ptr<const SiteLimits> m_sites;     // null while the allowed-sites mode is off
+    bool m_filterReady = false;                    // the engine's filter enforces m_sites
+    wxString m_blockedRedirect;                    // where the last redirect the filter stops was going
+    GCancellable* m_filterCompile = nullptr;
     CrashGuard m_crashGuard;
     wxTimer m_probeWatch;
     wxTimer m_unresponsiveWatch;
@@ -176,6 +192,7 @@ EngineLock::EngineLock(WebBrowser& browser, wxWebView* view)
     g_signal_connect(m_view, "notify::is-web-process-responsive", G_CALLBACK(&EngineLock::ResponsivenessChanged),
                      this);
     g_signal_connect(m_view, "web-process-terminated", G_CALLBACK(&EngineLock::WebProcessTerminated), this);
+    g_signal_connect(m_view, "load-failed", G_CALLBACK(&EngineLock::LoadFailed), this);
 
     g_signal_connect(m_view, "key-press-event", G_CALLBACK(&EngineLock::KeyPress), this);
 
@@ -206,6 +223,77 @@ EngineLock::~EngineLock()
         g_cancellable_cancel(m_probe);
         g_object_unref(m_probe);
     }
+    if (m_filterCompile) {
+        g_cancellable_cancel(m_filterCompile);
+        g_object_unref(m_filterCompile);
+    }
+}
+
+void EngineLock::SetSiteLimits(std::shared_ptr<const SiteLimits> limits)
+{
+    if (m_filterCompile) {
+        g_cancellable_cancel(m_filterCompile);
+        g_clear_object(&m_filterCompile);
+    }
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(m_view);
+    webkit_user_content_manager_remove_all_filters(content);
+    m_filterReady = false;
+    m_sites = std::move(limits);
+    if (!m_sites)
+        return;
+
+    // Until the engine's filter is compiled, blocked navigations are simply refused.
+    static WebKitUserContentFilterStore* store = webkit_user_content_filter_store_new(
+        (UserCacheHome() / std::string(ApplicationInfo::AppTitle.utf8_str()) / "filters").c_str());
+    const std::string rules = SiteFilterRules(*m_sites);
+    GBytes* bytes = g_bytes_new(rules.data(), rules.size());
+    m_filterCompile = g_cancellable_new();
+    webkit_user_content_filter_store_save(store, "allowed-sites", bytes, m_filterCompile, &EngineLock::FilterCompiled,
+                                          this);
+    g_bytes_unref(bytes);
+}
+
+void EngineLock::FilterCompiled(GObject* store, GAsyncResult* result, gpointer data)
+{
+    GError* error = nullptr;
+    WebKitUserContentFilter* filter =
+        webkit_user_content_filter_store_save_finish(WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &error);
+    const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    if (error)
+        g_printerr("The allowed-sites filter could not be compiled: %s\n", error->message);
+    g_clear_error(&error);
+    if (cancelled) {
+        if (filter)
+            webkit_user_content_filter_unref(filter);
+        return;  // the lock is gone, or newer limits replaced these
+    }
+    auto* self = static_cast<EngineLock*>(data);
+    g_clear_object(&self->m_filterCompile);
+    if (!filter)
+        return;  // blocked navigations stay refused outright
+    webkit_user_content_manager_add_filter(webkit_web_view_get_user_content_manager(self->m_view), filter);
+    webkit_user_content_filter_unref(filter);
+    self->m_filterReady = true;
+}
+
+void EngineLock::ShowBlocked(const wxString& uri)
+{
+    m_wxView->CallAfter([this, uri] { LoadFromProgram(BlockedPageUri(uri)); });
+}
+
+gboolean EngineLock::LoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, EngineLock* self)
+{
+    // The engine's filter stopped the main document, or a redirect on its way,
+    // before it was requested.
+    if (!self->m_sites || !g_error_matches(error, WEBKIT_POLICY_ERROR, kStoppedByContentFilter))
+        return FALSE;
+    const wxString failed = FromUtf8(uri);
+    const bool blocked =
+        DecidePageRequest({.kind = PageRequest::Navigate, .uri = failed, .sites = self->m_sites.get()}) ==
+        Verdict::Block;
+    self->ShowBlocked(blocked || self->m_blockedRedirect.empty() ? failed : self->m_blockedRedirect);
+    self->m_blockedRedirect.clear();
+    return TRUE;  // the block page instead of the engine's error page
 }
 
 void EngineLock::ApplySwitches(WebKitSettings* settings)
@@ -329,9 +417,22 @@ gboolean EngineLock::DecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision
             self->m_programUri.clear();
         const PageRequest kind = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ? PageRequest::OpenWindow
                                                                                        : PageRequest::Navigate;
-        const Verdict verdict = DecidePageRequest({kind, uri, byProgram, self->CurrentUri()});
-        if (verdict == Verdict::Allow) {
+        const Verdict verdict = DecidePageRequest({kind, uri, byProgram, self->CurrentUri(), MenuItem::Other,
+                                                   self->m_sites.get()});
+        // A blocked page or frame of the web: the engine's filter stops it before
+        // anything is requested, and only the main document's failure is reported,
+        // which shows the block page. This callback cannot tell a frame apart.
+        const bool filtered = verdict == Verdict::Block && kind == PageRequest::Navigate && self->m_filterReady &&
+                              (uri.StartsWith("http:") || uri.StartsWith("https:"));
+        if (filtered && webkit_navigation_action_is_redirect(action))
+            self->m_blockedRedirect = uri;  // the failure will name where the redirect came from
+        if (verdict == Verdict::Allow || filtered) {
             webkit_policy_decision_use(decision);
+            return TRUE;
+        }
+        if (verdict == Verdict::Block && kind == PageRequest::OpenWindow) {
+            webkit_policy_decision_ignore(decision);
+            self->ShowBlocked(uri);
             return TRUE;
         }
         webkit_policy_decision_ignore(decision);
@@ -365,9 +466,12 @@ bool EngineLock::IsDownload(WebKitResponsePolicyDecision* decision)
 GtkWidget* EngineLock::Create(WebKitWebView*, WebKitNavigationAction* action, EngineLock* self)
 {
     const wxString uri = RequestUri(action);
-    if (DecidePageRequest({.kind = PageRequest::OpenWindow, .uri = uri, .currentUri = self->CurrentUri()}) ==
-        Verdict::OpenHere)
+    const Verdict verdict = DecidePageRequest(
+        {.kind = PageRequest::OpenWindow, .uri = uri, .currentUri = self->CurrentUri(), .sites = self->m_sites.get()});
+    if (verdict == Verdict::OpenHere)
         self->OpenHere(uri);
+    else if (verdict == Verdict::Block)
+        self->ShowBlocked(uri);
     return nullptr;  // no new view: no new window
 }
 
@@ -595,4 +699,9 @@ void WebBrowser::SetTitleChangeHandler(std::function<void(const wxString&)> hand
 void WebBrowser::SetCommandHandler(std::function<void(const wxString&)> handler)
 {
     m_command = std::move(handler);
+}
+
+void WebBrowser::SetSiteLimits(std::shared_ptr<const SiteLimits> limits)
+{
+    m_engine->SetSiteLimits(std::move(limits));
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 class EngineLock;
+struct SiteLimits;
 class wxWebView;
 class wxWindow;
 
@@ -34,8 +35,12 @@ public:
     // title arrived or changed, or a new document (titled or not) replaced it.
     void SetTitleChangeHandler(std::function<void(const wxString& title)> handler);
 
-    // What a link on one of the program's own pages asks for ("start").
+    // What a link on one of the program's own pages asks for ("start", "back").
     void SetCommandHandler(std::function<void(const wxString& command)> handler);
+
+    // The allowed-sites mode: only these sites open, in the page and in its
+    // frames. Null turns the mode off.
+    void SetSiteLimits(std::shared_ptr<const SiteLimits> limits);
 
 private:
     friend class EngineLock;

@@ -42,7 +42,9 @@ frmBrowser::frmBrowser(BrowserHost& host)
     WebBrowser1 = std::make_unique<WebBrowser>(m_client);
     WebBrowser1->SetTitleChangeHandler([this](const wxString& text) { WebBrowser1_TitleChange(text); });
     WebBrowser1->SetCommandHandler([this](const wxString& command) {
-        if (command == StartCommand)
+        if (command == BackCommand && WebBrowser1->Control()->CanGoBack())
+            WebBrowser1->Control()->GoBack();
+        else if (command == StartCommand || command == BackCommand)
             WebBrowser1->Navigate(m_host.LoadedSettings().StartPage);
     });
 
@@ -122,14 +124,15 @@ void frmBrowser::Form_Load()
 {
     // The host cannot hand the settings to a window it is still creating.
     m_host.LoadSettings();
-    ShowQuickLinks(m_host.LoadedSettings());
+    UseSettings(m_host.LoadedSettings());
     WebBrowser1->Navigate(m_host.LoadedSettings().StartPage);
 }
 
-void frmBrowser::ShowQuickLinks(const LoadedSettingsRecord& settings)
+void frmBrowser::UseSettings(const LoadedSettingsRecord& settings)
 {
     m_quickLinks->ShowLinks(settings);
     LayoutControls();
+    WebBrowser1->SetSiteLimits(SiteLimitsOf(settings));
 }
 
 void frmBrowser::OpenAddress(const wxString& address)

@@ -34,8 +34,9 @@ public:
     // Shows a web address here and brings the window to the front.
     void OpenAddress(const wxString& address);
 
-    // Rebuilds the quick links beside the banner.
-    void ShowQuickLinks(const LoadedSettingsRecord& settings);
+    // Puts loaded settings into effect: the quick links beside the banner and
+    // the allowed-sites mode.
+    void UseSettings(const LoadedSettingsRecord& settings);
 
     WebBrowser& Browser() { return *WebBrowser1; }
     QuickLinkBar& QuickLinks() { return *m_quickLinks; }
