@@ -6,6 +6,7 @@
 #include "parents/frmParents.h"
 
 #include <wx/app.h>
+#include <wx/datetime.h>
 
 Program::Program(Settings settings, const wxString& programFolder)
     : m_settings(std::move(settings)), m_programFolder(programFolder)
@@ -25,9 +26,31 @@ Program::~Program()
 void Program::LoadSettings()
 {
     m_loaded = m_settings.Read().Loaded();
+    m_limits = SiteLimitsOf(m_loaded, wxDateTime::Today().FormatISODate(), m_pageRules);
     LinkSettings().SetStartPage(m_loaded.StartPage);
     if (m_browser)
         m_browser->UseSettings(m_loaded);
+}
+
+bool Program::AllowBlocked(const wxString& address, GrownUpChoice choice)
+{
+    const SavedSettings saved = m_settings.Read();
+    switch (choice) {
+    case GrownUpChoice::AllowSiteAlways:
+        m_settings.SetAllowedSites((saved.AllowedSites() + " " + SiteRuleFor(address)).Trim(false));
+        break;
+    case GrownUpChoice::AllowSiteToday:
+        m_settings.SetAllowedToday(
+            AddRuleForToday(saved.AllowedToday(), wxDateTime::Today().FormatISODate(), SiteRuleFor(address)));
+        break;
+    case GrownUpChoice::AllowPageOnly:
+        m_pageRules += " " + PageRuleFor(address);
+        break;
+    case GrownUpChoice::KeepBlocked:
+        return false;
+    }
+    LoadSettings();
+    return true;
 }
 
 wxString Program::HelpPage() const

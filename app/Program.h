@@ -35,6 +35,8 @@ public:
     const Settings& ProgramSettings() const override { return m_settings; }
     void LoadSettings() override;
     const LoadedSettingsRecord& LoadedSettings() const override { return m_loaded; }
+    std::shared_ptr<const SiteLimits> Limits() const override { return m_limits; }
+    bool AllowBlocked(const wxString& address, GrownUpChoice choice) override;
     wxString HelpPage() const override;
     void ShowParents() override;
     void ShowLinkSettings() override;
@@ -44,6 +46,8 @@ private:
     Settings m_settings;
     wxString m_programFolder;
     LoadedSettingsRecord m_loaded;
+    std::shared_ptr<const SiteLimits> m_limits;
+    wxString m_pageRules;  // pages allowed until the program ends
     wxWeakRef<frmBrowser> m_browser;
     wxWeakRef<frmParents> m_parents;
     wxWeakRef<frmSettings> m_linkSettings;

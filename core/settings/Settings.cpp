@@ -1,6 +1,7 @@
 #include "settings/Settings.h"
 
 #include "info/ApplicationInfo.h"
+#include "web/GrownUpChoice.h"
 
 #include <algorithm>
 
@@ -38,6 +39,11 @@ wxString SavedSettings::AllowedSites() const
     return Value(modSettings::AllowedSitesKey);
 }
 
+wxString SavedSettings::AllowedToday() const
+{
+    return Value(modSettings::AllowedTodayKey);
+}
+
 LoadedSettingsRecord SavedSettings::Loaded() const
 {
     LoadedSettingsRecord loaded;
@@ -46,10 +52,12 @@ LoadedSettingsRecord SavedSettings::Loaded() const
         loaded.Links[n - 1] = Link(n);
     loaded.OnlyAllowedSites = OnlyAllowedSites();
     loaded.AllowedSites = AllowedSites();
+    loaded.AllowedToday = AllowedToday();
     return loaded;
 }
 
-std::shared_ptr<const SiteLimits> SiteLimitsOf(const LoadedSettingsRecord& loaded)
+std::shared_ptr<const SiteLimits> SiteLimitsOf(const LoadedSettingsRecord& loaded, const wxString& today,
+                                               const wxString& pageRules)
 {
     if (!loaded.OnlyAllowedSites)
         return nullptr;
@@ -57,7 +65,9 @@ std::shared_ptr<const SiteLimits> SiteLimitsOf(const LoadedSettingsRecord& loade
     for (const QuickLink& link : loaded.Links)
         always.push_back(link.Link);
     return std::make_shared<const SiteLimits>(
-        SiteLimits{SiteRules::FromText(loaded.AllowedSites), SiteRules::SitesOf(always)});
+        SiteLimits{SiteRules::FromText(loaded.AllowedSites + " " + RulesForToday(loaded.AllowedToday, today) + " " +
+                                       pageRules),
+                   SiteRules::SitesOf(always)});
 }
 
 SavedSettings Settings::Read() const
@@ -84,6 +94,11 @@ bool Settings::SetOnlyAllowedSites(bool on) const
 bool Settings::SetAllowedSites(const wxString& rules) const
 {
     return Write(modSettings::AllowedSitesKey, rules);
+}
+
+bool Settings::SetAllowedToday(const wxString& stored) const
+{
+    return Write(modSettings::AllowedTodayKey, stored);
 }
 
 void Settings::Reset() const

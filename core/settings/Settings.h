@@ -27,6 +27,7 @@ public:
     // The allowed-sites mode: on only when the key holds exactly "1".
     bool OnlyAllowedSites() const;
     wxString AllowedSites() const;
+    wxString AllowedToday() const;
 
     // Every value LoadSettings reads: all but the password.
     LoadedSettingsRecord Loaded() const;
@@ -55,6 +56,7 @@ public:
     bool SetParentalHash(const wxString& hash) const;
     bool SetOnlyAllowedSites(bool on) const;
     bool SetAllowedSites(const wxString& rules) const;
+    bool SetAllowedToday(const wxString& stored) const;
 
     // The Default command: the links emptied, the start page the maker's.
     void Reset() const;
@@ -65,5 +67,8 @@ private:
 };
 
 // The allowed-sites mode as the page policy needs it, or null while it is off:
-// the parent's rules, and the start page's and quick links' sites, always allowed.
-std::shared_ptr<const SiteLimits> SiteLimitsOf(const LoadedSettingsRecord& loaded);
+// the parent's rules with today's and those given for this run (pageRules),
+// and the start page's and quick links' sites, always allowed. today is
+// "YYYY-MM-DD", local time.
+std::shared_ptr<const SiteLimits> SiteLimitsOf(const LoadedSettingsRecord& loaded, const wxString& today,
+                                               const wxString& pageRules = wxString());

@@ -21,6 +21,7 @@ struct LoadedSettingsRecord
     std::array<QuickLink, QuickLinkCount> Links;  // Links[0] is quick link 1
     bool OnlyAllowedSites = false;
     wxString AllowedSites;
+    wxString AllowedToday;
 };
 
 namespace modSettings {
@@ -32,6 +33,7 @@ inline const wxString DefaultPageKey = "DefaultPage";
 inline const wxString ParentalKey = "Parental";
 inline const wxString OnlyAllowedSitesKey = "OnlyAllowedSites";  // "1": only the allowed sites open
 inline const wxString AllowedSitesKey = "AllowedSites";          // the rules, separated by spaces
+inline const wxString AllowedTodayKey = "AllowedToday";          // "YYYY-MM-DD rule rule": allowed that day only
 wxString LinkNameKey(int n);  // n is 1 to 4
 wxString LinkKey(int n);
 wxString IconKey(int n);

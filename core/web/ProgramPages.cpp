@@ -34,12 +34,18 @@ wxString FriendlyPage(const wxString& title, const wxString& heading, const wxSt
 }
 
 // The site a child asked for, as a name to show: the address's host, safe in HTML.
-wxString SiteNameOf(const wxString& query)
+wxString AddressIn(const wxString& query)
 {
     const wxString value = query.StartsWith("address=") ? query.Mid(8) : wxString();
     char* address = g_uri_unescape_string(value.utf8_str(), nullptr);
-    GUri* parsed = address ? g_uri_parse(address, G_URI_FLAGS_NONE, nullptr) : nullptr;
+    const wxString text = address ? wxString::FromUTF8(address) : wxString();
     g_free(address);
+    return text;
+}
+
+wxString SiteNameOf(const wxString& query)
+{
+    GUri* parsed = g_uri_parse(AddressIn(query).utf8_str(), G_URI_FLAGS_NONE, nullptr);
     const char* host = parsed ? g_uri_get_host(parsed) : nullptr;
     char* markup = g_markup_escape_text(host && *host ? host : "this site", -1);
     const wxString name = wxString::FromUTF8(markup);
@@ -53,7 +59,8 @@ wxString BlockedPageHtml(const wxString& query)
 {
     return FriendlyPage("Not on your list", "This site is not on your list.",
                         "<b>" + SiteNameOf(query) + "</b> is not one of the sites a grown&#8209;up chose for you.",
-                        "<a class='big' id='back' href='" + kCommandPrefix + BackCommand + "'>Go back</a>");
+                        "<a class='big' id='back' href='" + kCommandPrefix + BackCommand + "'>Go back</a> "
+                        "<a class='big' id='ask' href='" + kCommandPrefix + AskCommand + "'>Ask a grown&#8209;up</a>");
 }
 
 } // namespace
@@ -69,6 +76,12 @@ wxString BlockedPageUri(const wxString& address)
     const wxString uri = ProgramPageUri(BlockedPage) + "?address=" + wxString::FromUTF8(escaped);
     g_free(escaped);
     return uri;
+}
+
+wxString BlockedAddressOf(const wxString& uri)
+{
+    const wxString prefix = ProgramPageUri(BlockedPage) + "?";
+    return uri.StartsWith(prefix) ? AddressIn(uri.Mid(prefix.length())) : wxString();
 }
 
 wxString ProgramPageHtml(const wxString& uri)

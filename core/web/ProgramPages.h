@@ -11,8 +11,10 @@ wxString ProgramPageUri(const wxString& name);
 // The page's HTML, or an empty string when there is no such page.
 wxString ProgramPageHtml(const wxString& uri);
 
-// The page shown in place of an address the allowed-sites mode blocks.
+// The page shown in place of an address the allowed-sites mode blocks, and
+// the address a block page stands for (empty for any other page).
 wxString BlockedPageUri(const wxString& address);
+wxString BlockedAddressOf(const wxString& uri);
 
 // "start" for "skyquill://command/start"; empty when the address is no command.
 wxString ProgramCommandOf(const wxString& uri);
@@ -22,3 +24,4 @@ inline const wxString UnresponsivePage = "unresponsive";
 inline const wxString BlockedPage = "blocked";
 inline const wxString StartCommand = "start";
 inline const wxString BackCommand = "back";
+inline const wxString AskCommand = "ask";

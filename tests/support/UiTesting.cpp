@@ -81,6 +81,11 @@ Program& UiTest::TheProgram(const wxString& programFolder)
     return *m_program;
 }
 
+void UiTest::RestartProgram()
+{
+    m_program.reset();
+}
+
 frmAbout* UiTest::ShowAbout()
 {
     TheProgram().ShowAbout();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/choicdlg.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/string.h>
@@ -120,6 +121,10 @@ protected:
     // programFolder holds the help page and receives chosen pictures.
     Program& TheProgram(const wxString& programFolder = wxString());
 
+    // Ends the program (its windows must be closed already); the next
+    // TheProgram() starts a new one.
+    void RestartProgram();
+
     // The program's commands that show its other windows, and the window shown.
     frmAbout* ShowAbout();
     frmParents* ShowParents();
@@ -127,6 +132,25 @@ protected:
 
 private:
     std::unique_ptr<Program> m_program;
+};
+
+// Answers a ShowChoice with an entry, or cancels it (index -1).
+class ExpectChoice : public wxExpectModalBase<wxSingleChoiceDialog, ExpectChoice>
+{
+public:
+    explicit ExpectChoice(int index) : m_index(index) {}
+
+protected:
+    int OnInvoked(wxSingleChoiceDialog* dialog) const override
+    {
+        if (m_index < 0)
+            return wxID_CANCEL;
+        dialog->SetSelection(m_index);
+        return wxID_OK;
+    }
+
+private:
+    int m_index;
 };
 
 // Answers the file-open dialog with a path, or cancels it.

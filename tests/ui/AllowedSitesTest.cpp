@@ -3,6 +3,7 @@
 #include "Program.h"
 #include "browser/WebBrowser.h"
 #include "browser/frmBrowser.h"
+#include "password/Password.h"
 #include "settings/Settings.h"
 #include "support/LoopbackServer.h"
 #include "support/UiTesting.h"
@@ -38,8 +39,11 @@ protected:
         window = &TheProgram().Browser();
         window->Show();
         ASSERT_TRUE(CaptionBecomes("Start - Pipwander"));
-        Pump(500);  // the engine compiles the rules into its filter
+        ASSERT_TRUE(FilterInForce());
     }
+
+    // The engine compiles the rules into its filter in the background.
+    bool FilterInForce() { return RunUntil([&] { return window->Browser().SiteLimitsInForce(); }); }
 
     ::testing::AssertionResult CaptionBecomes(const wxString& caption, int timeoutMs = 15000)
     {
@@ -91,6 +95,56 @@ TEST_F(AllowedSitesTest, AnAllowedSiteOpensAndABlockedOneShowsTheBlockPageWithou
     EXPECT_EQ(blocked.Requests("/page.html"), 0) << "a blocked address is never requested";
 }
 
+TEST_F(AllowedSitesTest, AskAGrownUpOpensThePageAsTheParentChooses)
+{
+    Settings::ForCurrentUser().SetParentalHash(HashPassword("owl"));
+    const struct { const char* name; int choice; bool opens; const char* rulesAfter; } cases[] = {
+        {"wrong password", -2, false, "127.0.0.1"},
+        {"keep it blocked", 3, false, "127.0.0.1"},
+        {"cancelled", -1, false, "127.0.0.1"},
+        {"only this page", 1, true, "127.0.0.1"},
+        {"this site for today", 2, true, "127.0.0.1"},
+        {"this site always", 0, true, "127.0.0.1 127.0.0.2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->Browser().Navigate(blocked.Url("/page.html"));
+        ASSERT_TRUE(CaptionBecomes("Not on your list - Pipwander"));
+        const int requests = blocked.Requests("/page.html");
+
+        auto ask = [&] {
+            ClickElement("ask");
+            Pump(300);
+        };
+        if (c.choice == -2) {
+            wxTEST_DIALOG(ask(), ExpectPrompt("wrong"));
+        } else {
+            wxTEST_DIALOG(ask(), ExpectPrompt("owl"), ExpectChoice(c.choice));
+        }
+        if (c.opens) {
+            EXPECT_TRUE(CaptionBecomes("Elsewhere - Pipwander"));
+            EXPECT_EQ(blocked.Requests("/page.html"), requests + 1);
+        } else {
+            Pump(700);
+            EXPECT_EQ(window->GetTitle(), "Not on your list - Pipwander");
+            EXPECT_EQ(blocked.Requests("/page.html"), requests) << "still never requested";
+        }
+        EXPECT_EQ(Settings::ForCurrentUser().Read().AllowedSites(), c.rulesAfter);
+        if (c.choice == 2)
+            EXPECT_TRUE(Settings::ForCurrentUser().Read().AllowedToday().EndsWith(" 127.0.0.2"));
+        // The next case starts afresh: only the parent's list, nothing for today or this run.
+        window->Destroy();
+        Pump(100);
+        Settings::ForCurrentUser().SetAllowedSites("127.0.0.1");
+        Settings::ForCurrentUser().SetAllowedToday("");
+        RestartProgram();
+        window = &TheProgram().Browser();
+        window->Show();
+        ASSERT_TRUE(CaptionBecomes("Start - Pipwander"));
+        ASSERT_TRUE(FilterInForce());
+    }
+}
+
 TEST_F(AllowedSitesTest, ABlockedFrameStaysEmptyAndThePageAroundItStays)
 {
     window->Browser().Navigate(allowed.Url("/framed.html"));
@@ -105,7 +159,7 @@ TEST_F(AllowedSitesTest, WithTheModeOffEverySiteOpens)
 {
     Settings::ForCurrentUser().SetOnlyAllowedSites(false);
     TheProgram().LoadSettings();
-    Pump(200);
+    ASSERT_TRUE(FilterInForce());
     ClickElement("away");
     EXPECT_TRUE(CaptionBecomes("Elsewhere - Pipwander"));
     EXPECT_EQ(blocked.Requests("/page.html"), 1);

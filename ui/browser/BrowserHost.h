@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/Settings.h"
+#include "web/GrownUpChoice.h"
 
 #include <wx/string.h>
 
@@ -18,6 +19,12 @@ public:
     // LoadedSettings and hands them to the windows that show them.
     virtual void LoadSettings() = 0;
     virtual const LoadedSettingsRecord& LoadedSettings() const = 0;
+
+    // The allowed-sites mode as loaded, or null while it is off.
+    virtual std::shared_ptr<const SiteLimits> Limits() const = 0;
+
+    // Lets a blocked address through as the parent chose; false when it stays blocked.
+    virtual bool AllowBlocked(const wxString& address, GrownUpChoice choice) = 0;
 
     // The help page's address, beside the program.
     virtual wxString HelpPage() const = 0;

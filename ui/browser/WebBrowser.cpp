@@ -95,6 +95,7 @@ public:
 
     void LoadFromProgram(const wxString& uri);
     void SetSiteLimits(std::shared_ptr<const SiteLimits> limits);
+    bool SiteLimitsInForce() const { return !m_sites || m_filterReady; }
 
 private:
     static void ApplySwitches(WebKitSettings* settings);
@@ -243,7 +244,7 @@ void EngineLock::SetSiteLimits(std::shared_ptr<const SiteLimits> limits)
         return;
 
     // Until the engine's filter is compiled, blocked navigations are simply refused.
-    static WebKitUserContentFilterStore* store = webkit_user_content_filter_store_new(
+    WebKitUserContentFilterStore* store = webkit_user_content_filter_store_new(
         (UserCacheHome() / std::string(ApplicationInfo::AppTitle.utf8_str()) / "filters").c_str());
     const std::string rules = SiteFilterRules(*m_sites);
     GBytes* bytes = g_bytes_new(rules.data(), rules.size());
@@ -251,6 +252,7 @@ void EngineLock::SetSiteLimits(std::shared_ptr<const SiteLimits> limits)
     webkit_user_content_filter_store_save(store, "allowed-sites", bytes, m_filterCompile, &EngineLock::FilterCompiled,
                                           this);
     g_bytes_unref(bytes);
+    g_object_unref(store);  // the save holds its own reference while it runs
 }
 
 void EngineLock::FilterCompiled(GObject* store, GAsyncResult* result, gpointer data)
@@ -430,7 +432,8 @@ gboolean EngineLock::DecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision
             webkit_policy_decision_use(decision);
             return TRUE;
         }
-        if (verdict == Verdict::Block && kind == PageRequest::OpenWindow) {
+        // What the program itself opens is the main document: no need to wait for the filter.
+        if (verdict == Verdict::Block && (kind == PageRequest::OpenWindow || byProgram)) {
             webkit_policy_decision_ignore(decision);
             self->ShowBlocked(uri);
             return TRUE;
@@ -704,4 +707,9 @@ void WebBrowser::SetCommandHandler(std::function<void(const wxString&)> handler)
 void WebBrowser::SetSiteLimits(std::shared_ptr<const SiteLimits> limits)
 {
     m_engine->SetSiteLimits(std::move(limits));
+}
+
+bool WebBrowser::SiteLimitsInForce() const
+{
+    return m_engine->SiteLimitsInForce();
 }

@@ -42,6 +42,10 @@ public:
     // frames. Null turns the mode off.
     void SetSiteLimits(std::shared_ptr<const SiteLimits> limits);
 
+    // Whether the engine already stops blocked pages and frames of the web; until
+    // then, which takes a moment after the limits change, it refuses them outright.
+    bool SiteLimitsInForce() const;
+
 private:
     friend class EngineLock;
 

@@ -46,6 +46,8 @@ frmBrowser::frmBrowser(BrowserHost& host)
             WebBrowser1->Control()->GoBack();
         else if (command == StartCommand || command == BackCommand)
             WebBrowser1->Navigate(m_host.LoadedSettings().StartPage);
+        else if (command == AskCommand)
+            AskAGrownUp();
     });
 
     const wxFont bannerFont(wxFontInfo(24).Family(wxFONTFAMILY_SWISS));
@@ -132,7 +134,17 @@ void frmBrowser::UseSettings(const LoadedSettingsRecord& settings)
 {
     m_quickLinks->ShowLinks(settings);
     LayoutControls();
-    WebBrowser1->SetSiteLimits(SiteLimitsOf(settings));
+    WebBrowser1->SetSiteLimits(m_host.Limits());
+}
+
+void frmBrowser::AskAGrownUp()
+{
+    const wxString address = BlockedAddressOf(WebBrowser1->Control()->GetCurrentURL());
+    if (address.empty() || !PasswordGate(m_host.ProgramSettings(), this))
+        return;
+    const int choice = ShowChoice("The child asks to open\r\n" + address, "Ask a grown-up", GrownUpChoiceTexts(), this);
+    if (choice >= 0 && m_host.AllowBlocked(address, static_cast<GrownUpChoice>(choice)))
+        WebBrowser1->Navigate(address);
 }
 
 void frmBrowser::OpenAddress(const wxString& address)

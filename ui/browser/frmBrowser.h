@@ -43,6 +43,9 @@ public:
 
 private:
     void CreateMenus();
+
+    // From the block page: the password, then the parent's choice for the address.
+    void AskAGrownUp();
     void LayoutControls();
 
     void Form_Load();

@@ -1,5 +1,6 @@
 #include "dialogs/Dialogs.h"
 
+#include <wx/choicdlg.h>
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
 
@@ -11,6 +12,12 @@ wxString ShowPrompt(const wxString& prompt, const wxString& title, const wxStrin
         style |= wxTE_PASSWORD;
     wxTextEntryDialog dialog(parent, prompt, title, initialText, style);
     return dialog.ShowModal() == wxID_OK ? dialog.GetValue() : wxString();
+}
+
+int ShowChoice(const wxString& message, const wxString& title, const wxArrayString& choices, wxWindow* parent)
+{
+    wxSingleChoiceDialog dialog(parent, message, title, choices);
+    return dialog.ShowModal() == wxID_OK ? dialog.GetSelection() : -1;
 }
 
 int ShowMessage(const wxString& text, MessageButtons buttons, const wxString& title, wxWindow* parent)

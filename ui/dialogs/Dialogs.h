@@ -1,5 +1,6 @@
 #pragma once
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 class wxWindow;
@@ -11,6 +12,11 @@ enum class PromptEcho { Plain, Masked };
 wxString ShowPrompt(const wxString& prompt, const wxString& title,
                     const wxString& initialText = wxString(),
                     PromptEcho echo = PromptEcho::Plain, wxWindow* parent = nullptr);
+
+// A modal list to pick one entry from, with OK and Cancel. Returns the
+// chosen index, or -1 on Cancel or when the window is closed.
+int ShowChoice(const wxString& message, const wxString& title, const wxArrayString& choices,
+               wxWindow* parent = nullptr);
 
 enum class MessageButtons { OK, YesNo };
 

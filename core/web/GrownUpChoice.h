@@ -1,0 +1,29 @@
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+// What a parent may choose when the child asks about a blocked address.
+enum class GrownUpChoice
+{
+    AllowSiteAlways,  // the site joins the parent's list
+    AllowPageOnly,    // this page (and below it), until the program ends
+    AllowSiteToday,   // the site, until midnight
+    KeepBlocked,
+};
+
+// The choices as the parent reads them, in the order of GrownUpChoice.
+wxArrayString GrownUpChoiceTexts();
+
+// The rule that lets the address's whole site through ("www.example.org"),
+// or only its page (".www.example.org/path" with the scheme); empty when the
+// address is no web address.
+wxString SiteRuleFor(const wxString& address);
+wxString PageRuleFor(const wxString& address);
+
+// The rules allowed for today in the stored form "YYYY-MM-DD rule rule":
+// those rules on that day, none on any other.
+wxString RulesForToday(const wxString& stored, const wxString& today);
+
+// The stored form after adding a rule for today; rules of another day are dropped.
+wxString AddRuleForToday(const wxString& stored, const wxString& today, const wxString& rule);

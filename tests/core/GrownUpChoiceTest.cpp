@@ -1,0 +1,66 @@
+#include "settings/Settings.h"
+#include "web/GrownUpChoice.h"
+#include "web/ProgramPages.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(GrownUpChoiceTest, TheRulesForASiteAndForOnePage)
+{
+    const struct { const char* address; const char* site; const char* page; } cases[] = {
+        {"https://www.videos.example/watch?v=1#t", "www.videos.example", "https://.www.videos.example/watch"},
+        {"http://127.0.0.2:8080/a/b.html", "127.0.0.2", "http://.127.0.0.2:8080/a/b.html"},
+        {"http://[::1]:81/", "[::1]", "http://.[::1]:81/"},
+        {"https://kids.example", "kids.example", "https://.kids.example/"},
+        {"file:///etc/passwd", "", ""},
+        {"not an address", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SiteRuleFor(c.address), c.site) << c.address;
+        EXPECT_EQ(PageRuleFor(c.address), c.page) << c.address;
+        if (*c.site) {
+            EXPECT_TRUE(SiteRules::FromText(SiteRuleFor(c.address)).Allows(c.address)) << c.address;
+            EXPECT_TRUE(SiteRules::FromText(PageRuleFor(c.address)).Allows(c.address)) << c.address;
+        }
+    }
+    EXPECT_FALSE(SiteRules::FromText(PageRuleFor("https://www.videos.example/watch")).Allows(
+        "https://www.videos.example/other"));
+    EXPECT_FALSE(SiteRules::FromText(PageRuleFor("https://www.videos.example/watch")).Allows(
+        "https://sub.www.videos.example/watch"));
+}
+
+TEST(GrownUpChoiceTest, SitesAllowedForTodayCountOnlyOnThatDay)
+{
+    EXPECT_EQ(RulesForToday("2026-12-13 a.example b.example", "2026-12-13"), "a.example b.example");
+    EXPECT_EQ(RulesForToday("2026-12-12 a.example", "2026-12-13"), "");
+    EXPECT_EQ(RulesForToday("garbage", "2026-12-13"), "");
+    EXPECT_EQ(RulesForToday("", "2026-12-13"), "");
+    EXPECT_EQ(AddRuleForToday("2026-12-12 old.example", "2026-12-13", "new.example"), "2026-12-13 new.example");
+    EXPECT_EQ(AddRuleForToday("2026-12-13 a.example", "2026-12-13", "b.example"), "2026-12-13 a.example b.example");
+
+    LoadedSettingsRecord loaded;
+    loaded.OnlyAllowedSites = true;
+    loaded.AllowedSites = "kids.example";
+    loaded.AllowedToday = "2026-12-13 games.example";
+    loaded.StartPage = "https://start.example/";
+    const auto today = SiteLimitsOf(loaded, "2026-12-13", "https://.page.example/one");
+    ASSERT_TRUE(today);
+    for (const char* address : {"https://kids.example/", "https://games.example/", "https://page.example/one",
+                                "https://start.example/x"})
+        EXPECT_TRUE(today->parentRules.Allows(address) || today->alwaysAllowed.Allows(address)) << address;
+    EXPECT_FALSE(SiteLimitsOf(loaded, "2026-12-14")->parentRules.Allows("https://games.example/"))
+        << "gone at midnight";
+    loaded.OnlyAllowedSites = false;
+    EXPECT_EQ(SiteLimitsOf(loaded, "2026-12-13"), nullptr) << "the mode is off";
+}
+
+TEST(GrownUpChoiceTest, TheBlockPageKnowsItsAddress)
+{
+    const wxString address = "https://www.videos.example/watch?v=1&list=2#t";
+    EXPECT_EQ(BlockedAddressOf(BlockedPageUri(address)), address);
+    EXPECT_EQ(BlockedAddressOf("skyquill://page/crashed"), "");
+    EXPECT_EQ(BlockedAddressOf("https://example.org/?address=x"), "");
+}
+
+} // namespace
