@@ -1,6 +1,7 @@
 #include "Program.h"
 
 #include "about/frmAbout.h"
+#include "allowedsites/frmAllowedSites.h"
 #include "browser/frmBrowser.h"
 #include "linksettings/frmSettings.h"
 #include "parents/frmParents.h"
@@ -17,8 +18,9 @@ Program::Program(Settings settings, const wxString& programFolder)
 Program::~Program()
 {
     // Windows still open (hidden ones, at the end of a run) go with the program.
-    for (wxWindow* window : {static_cast<wxWindow*>(m_about.get()), static_cast<wxWindow*>(m_linkSettings.get()),
-                             static_cast<wxWindow*>(m_parents.get()), static_cast<wxWindow*>(m_browser.get())})
+    for (wxWindow* window : {static_cast<wxWindow*>(m_about.get()), static_cast<wxWindow*>(m_allowedSites.get()),
+                             static_cast<wxWindow*>(m_linkSettings.get()), static_cast<wxWindow*>(m_parents.get()),
+                             static_cast<wxWindow*>(m_browser.get())})
         if (window)
             window->Destroy();
 }
@@ -77,6 +79,15 @@ void Program::ShowLinkSettings()
 {
     LinkSettings().Show();
     m_linkSettings->Raise();
+}
+
+void Program::ShowAllowedSites()
+{
+    if (!m_allowedSites)
+        m_allowedSites = new frmAllowedSites(m_settings, [this] { LoadSettings(); });
+    m_allowedSites->ShowSaved();
+    m_allowedSites->Show();
+    m_allowedSites->Raise();
 }
 
 void Program::ShowAbout()

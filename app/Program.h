@@ -5,6 +5,7 @@
 #include <wx/weakref.h>
 
 class frmAbout;
+class frmAllowedSites;
 class frmBrowser;
 class frmParents;
 class frmSettings;
@@ -30,6 +31,7 @@ public:
     // The other windows while they exist, else nullptr.
     frmParents* Parents() const { return m_parents.get(); }
     frmAbout* About() const { return m_about.get(); }
+    frmAllowedSites* AllowedSites() const { return m_allowedSites.get(); }
 
     // BrowserHost
     const Settings& ProgramSettings() const override { return m_settings; }
@@ -40,6 +42,7 @@ public:
     wxString HelpPage() const override;
     void ShowParents() override;
     void ShowLinkSettings() override;
+    void ShowAllowedSites() override;
     void ShowAbout() override;
 
 private:
@@ -52,4 +55,5 @@ private:
     wxWeakRef<frmParents> m_parents;
     wxWeakRef<frmSettings> m_linkSettings;
     wxWeakRef<frmAbout> m_about;
+    wxWeakRef<frmAllowedSites> m_allowedSites;
 };

@@ -1,6 +1,7 @@
 // The allowed-sites mode end to end: an allowed site on 127.0.0.1, a site the
 // parent has not allowed on 127.0.0.2. Nothing may ever reach the second.
 #include "Program.h"
+#include "allowedsites/frmAllowedSites.h"
 #include "browser/WebBrowser.h"
 #include "browser/frmBrowser.h"
 #include "password/Password.h"
@@ -8,6 +9,11 @@
 #include "support/LoopbackServer.h"
 #include "support/UiTesting.h"
 
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/listbox.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/webview.h>
 
@@ -143,6 +149,61 @@ TEST_F(AllowedSitesTest, AskAGrownUpOpensThePageAsTheParentChooses)
         ASSERT_TRUE(CaptionBecomes("Start - Pipwander"));
         ASSERT_TRUE(FilterInForce());
     }
+}
+
+// The window's controls, found by kind and label as a parent sees them.
+template <class Control>
+Control* Find(wxWindow* window, const wxString& label = wxString())
+{
+    for (wxWindow* child : window->GetChildren().front()->GetChildren())
+        if (auto* found = dynamic_cast<Control*>(child); found && (label.empty() || child->GetLabel() == label))
+            return found;
+    return nullptr;
+}
+
+TEST_F(AllowedSitesTest, TheParentKeepsTheListInTheAllowedSitesWindowBehindThePassword)
+{
+    Settings::ForCurrentUser().SetParentalHash(HashPassword("owl"));
+    auto command = [&] { window->ProcessCommand(window->GetMenuBar()->FindMenuItem("File", "Allowed Sites")); };
+    wxTEST_DIALOG(command(), ExpectPrompt("cat"));
+    EXPECT_EQ(TheProgram().AllowedSites(), nullptr) << "not without the password";
+    wxTEST_DIALOG(command(), ExpectPrompt("owl"));
+    frmAllowedSites* sites = TheProgram().AllowedSites();
+    ASSERT_NE(sites, nullptr);
+    ASSERT_TRUE(sites->IsShown());
+    Pump(300);  // the toolkit maps a new window a moment later
+
+    auto* only = Find<wxCheckBox>(sites);
+    auto* list = Find<wxListBox>(sites);
+    auto* rule = Find<wxTextCtrl>(sites);
+    EXPECT_TRUE(only->GetValue());
+    ASSERT_EQ(list->GetCount(), 1u);
+    EXPECT_EQ(list->GetString(0), "127.0.0.1");
+
+    rule->SetValue("kids.example bad:rule:here");
+    ClickButton(Find<wxButton>(sites, "&Add"));
+    EXPECT_EQ(Settings::ForCurrentUser().Read().AllowedSites(), "127.0.0.1 kids.example bad:rule:here");
+    ASSERT_EQ(list->GetCount(), 3u);
+    EXPECT_TRUE(list->GetString(2).StartsWith("bad:rule:here   (not valid")) << list->GetString(2).utf8_string();
+
+    list->SetSelection(1);
+    rule->SetValue("games.example");
+    ClickButton(Find<wxButton>(sites, "C&hange"));
+    list->SetSelection(2);
+    ClickButton(Find<wxButton>(sites, "&Remove"));
+    EXPECT_EQ(Settings::ForCurrentUser().Read().AllowedSites(), "127.0.0.1 games.example");
+
+    only->SetValue(false);
+    wxCommandEvent toggled(wxEVT_CHECKBOX, only->GetId());
+    toggled.SetEventObject(only);
+    only->ProcessWindowEvent(toggled);
+    EXPECT_FALSE(Settings::ForCurrentUser().Read().OnlyAllowedSites());
+    EXPECT_EQ(TheProgram().Limits(), nullptr) << "in effect at once";
+    sites->Close();
+    Pump(200);
+    EXPECT_FALSE(sites->IsShown()) << "closing hides it";
+    ClickElement("away");
+    EXPECT_TRUE(CaptionBecomes("Elsewhere - Pipwander"));
 }
 
 TEST_F(AllowedSitesTest, ABlockedFrameStaysEmptyAndThePageAroundItStays)

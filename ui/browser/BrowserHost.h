@@ -31,5 +31,6 @@ public:
 
     virtual void ShowParents() = 0;
     virtual void ShowLinkSettings() = 0;
+    virtual void ShowAllowedSites() = 0;
     virtual void ShowAbout() = 0;
 };

@@ -88,6 +88,7 @@ void frmBrowser::CreateMenus()
     auto* mnuParent = mnuFile->Append(wxID_ANY, "&Parental Controls\tCtrl+P");
     auto* mnuSettings = mnuFile->Append(wxID_ANY, "&Settings\tCtrl+S");
     auto* mnuBrowse = mnuFile->Append(wxID_ANY, "&Browse\tCtrl+B");
+    auto* mnuAllowedSites = mnuFile->Append(wxID_ANY, "&Allowed Sites\tCtrl+L");
     auto* mnuExit = mnuFile->Append(wxID_ANY, "&Exit\tCtrl+X");
 
     auto* mnuWindow = new wxMenu;
@@ -102,6 +103,7 @@ void frmBrowser::CreateMenus()
     Bind(wxEVT_MENU, &frmBrowser::mnuParent_Click, this, mnuParent->GetId());
     Bind(wxEVT_MENU, &frmBrowser::mnuSettings_Click, this, mnuSettings->GetId());
     Bind(wxEVT_MENU, &frmBrowser::mnuBrowse_Click, this, mnuBrowse->GetId());
+    Bind(wxEVT_MENU, &frmBrowser::mnuAllowedSites_Click, this, mnuAllowedSites->GetId());
     Bind(wxEVT_MENU, &frmBrowser::mnuExit_Click, this, mnuExit->GetId());
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { mnuHelp_Click(); }, mnuHelp->GetId());
     Bind(wxEVT_MENU, &frmBrowser::mnuAbout_Click, this, mnuAbout->GetId());
@@ -204,6 +206,12 @@ void frmBrowser::mnuBrowse_Click(wxCommandEvent&)
     // A cancelled prompt still navigates, to the empty address.
     WebBrowser1->Navigate(ShowPrompt("Enter the web address you would like to go to.", "Browse", "http://",
                                      PromptEcho::Plain, this));
+}
+
+void frmBrowser::mnuAllowedSites_Click(wxCommandEvent&)
+{
+    if (PasswordGate(m_host.ProgramSettings(), this))
+        m_host.ShowAllowedSites();
 }
 
 void frmBrowser::mnuExit_Click(wxCommandEvent&)

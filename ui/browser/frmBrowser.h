@@ -56,6 +56,7 @@ private:
     void mnuParent_Click(wxCommandEvent& event);
     void mnuSettings_Click(wxCommandEvent& event);
     void mnuBrowse_Click(wxCommandEvent& event);
+    void mnuAllowedSites_Click(wxCommandEvent& event);
     void mnuExit_Click(wxCommandEvent& event);
     void mnuAbout_Click(wxCommandEvent& event);
 

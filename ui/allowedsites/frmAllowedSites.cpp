@@ -1,0 +1,165 @@
+#include "allowedsites/frmAllowedSites.h"
+
+#include "settings/Settings.h"
+#include "web/SiteRules.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/listbox.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+// The rules as the parent wrote them, one per entry.
+std::vector<wxString> RuleTexts(const wxString& stored)
+{
+    std::vector<wxString> texts;
+    const SiteRules rules = SiteRules::FromText(stored);
+    for (const SiteRule& rule : rules.Rules())
+        texts.push_back(rule.text);
+    return texts;
+}
+
+wxString Joined(const std::vector<wxString>& rules)
+{
+    wxString text;
+    for (const wxString& rule : rules)
+        text += (text.empty() ? "" : " ") + rule;
+    return text;
+}
+
+} // namespace
+
+frmAllowedSites::frmAllowedSites(const Settings& settings, std::function<void()> loadSettings)
+    : wxFrame(nullptr, wxID_ANY, "Allowed Sites"), m_settings(settings), m_loadSettings(std::move(loadSettings))
+{
+    auto* panel = new wxPanel(this);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    const int gap = FromDIP(8);
+
+    chkOnlyAllowed = new wxCheckBox(panel, wxID_ANY, "Only open the sites on this list");
+    column->Add(chkOnlyAllowed, 0, wxALL, gap);
+    column->Add(new wxStaticText(panel, wxID_ANY,
+                                 "One site a line: example.org (with its subdomains), .example.org (that host only),\n"
+                                 "example.org/kids (only that part), https://example.org:8443 (one scheme and port)."),
+                0, wxLEFT | wxRIGHT, gap);
+
+    lstRules = new wxListBox(panel, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(460, 220)));
+    column->Add(lstRules, 1, wxEXPAND | wxALL, gap);
+
+    auto* editRow = new wxBoxSizer(wxHORIZONTAL);
+    txtRule = new wxTextCtrl(panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
+    editRow->Add(txtRule, 1, wxRIGHT, gap);
+    auto* cmdAdd = new wxButton(panel, wxID_ANY, "&Add");
+    auto* cmdChange = new wxButton(panel, wxID_ANY, "C&hange");
+    auto* cmdRemove = new wxButton(panel, wxID_ANY, "&Remove");
+    for (wxButton* button : {cmdAdd, cmdChange, cmdRemove})
+        editRow->Add(button, 0, wxRIGHT, gap / 2);
+    column->Add(editRow, 0, wxEXPAND | wxLEFT | wxRIGHT, gap);
+
+    lblAlways = new wxStaticText(panel, wxID_ANY, wxString());
+    column->Add(lblAlways, 0, wxALL, gap);
+    panel->SetSizer(column);
+    column->SetSizeHints(this);
+
+    chkOnlyAllowed->Bind(wxEVT_CHECKBOX, &frmAllowedSites::OnlyAllowed_Click, this);
+    cmdAdd->Bind(wxEVT_BUTTON, &frmAllowedSites::cmdAdd_Click, this);
+    txtRule->Bind(wxEVT_TEXT_ENTER, &frmAllowedSites::cmdAdd_Click, this);
+    cmdChange->Bind(wxEVT_BUTTON, &frmAllowedSites::cmdChange_Click, this);
+    cmdRemove->Bind(wxEVT_BUTTON, &frmAllowedSites::cmdRemove_Click, this);
+    lstRules->Bind(wxEVT_LISTBOX, &frmAllowedSites::lstRules_Select, this);
+    Bind(wxEVT_CLOSE_WINDOW, &frmAllowedSites::Form_QueryUnload, this);
+    ShowSaved();
+}
+
+void frmAllowedSites::ShowSaved()
+{
+    const SavedSettings saved = m_settings.Read();
+    chkOnlyAllowed->SetValue(saved.OnlyAllowedSites());
+
+    lstRules->Clear();
+    const SiteRules rules = SiteRules::FromText(saved.AllowedSites());
+    for (const SiteRule& rule : rules.Rules())
+        lstRules->Append(rule.valid ? rule.text : rule.text + "   (not valid: it opens nothing)");
+
+    // What the child can always reach, whatever the list says.
+    const LoadedSettingsRecord loaded = saved.Loaded();
+    std::vector<wxString> always{loaded.StartPage};
+    for (const QuickLink& link : loaded.Links)
+        always.push_back(link.Link);
+    wxString sites;
+    const SiteRules alwaysAllowed = SiteRules::SitesOf(always);
+    for (const SiteRule& rule : alwaysAllowed.Rules())
+        sites += (sites.empty() ? "" : ", ") + wxString::FromUTF8(rule.host);
+    lblAlways->SetLabel("Always allowed, as the start page and the quick links: " +
+                        (sites.empty() ? wxString("none") : sites));
+    Layout();
+}
+
+void frmAllowedSites::SaveRules(const std::vector<wxString>& rules)
+{
+    m_settings.SetAllowedSites(Joined(rules));
+    m_loadSettings();
+    ShowSaved();
+}
+
+void frmAllowedSites::OnlyAllowed_Click(wxCommandEvent&)
+{
+    m_settings.SetOnlyAllowedSites(chkOnlyAllowed->GetValue());
+    m_loadSettings();
+    ShowSaved();
+}
+
+void frmAllowedSites::cmdAdd_Click(wxCommandEvent&)
+{
+    // Spaces separate rules in the file: a rule cannot hold one.
+    std::vector<wxString> rules = RuleTexts(m_settings.Read().AllowedSites());
+    for (const wxString& rule : RuleTexts(txtRule->GetValue()))
+        rules.push_back(rule);
+    txtRule->Clear();
+    SaveRules(rules);
+}
+
+void frmAllowedSites::cmdChange_Click(wxCommandEvent&)
+{
+    const int chosen = lstRules->GetSelection();
+    std::vector<wxString> rules = RuleTexts(m_settings.Read().AllowedSites());
+    const std::vector<wxString> typed = RuleTexts(txtRule->GetValue());
+    if (chosen == wxNOT_FOUND || chosen >= int(rules.size()) || typed.empty())
+        return;
+    rules[size_t(chosen)] = typed.front();
+    txtRule->Clear();
+    SaveRules(rules);
+}
+
+void frmAllowedSites::cmdRemove_Click(wxCommandEvent&)
+{
+    const int chosen = lstRules->GetSelection();
+    std::vector<wxString> rules = RuleTexts(m_settings.Read().AllowedSites());
+    if (chosen == wxNOT_FOUND || chosen >= int(rules.size()))
+        return;
+    rules.erase(rules.begin() + chosen);
+    SaveRules(rules);
+}
+
+void frmAllowedSites::lstRules_Select(wxCommandEvent&)
+{
+    const int chosen = lstRules->GetSelection();
+    const std::vector<wxString> rules = RuleTexts(m_settings.Read().AllowedSites());
+    if (chosen != wxNOT_FOUND && chosen < int(rules.size()))
+        txtRule->ChangeValue(rules[size_t(chosen)]);
+}
+
+void frmAllowedSites::Form_QueryUnload(wxCloseEvent& event)
+{
+    // Closing hides it, like the other parent windows; nothing is lost.
+    if (event.CanVeto()) {
+        event.Veto();
+        Hide();
+    } else {
+        Destroy();
+    }
+}

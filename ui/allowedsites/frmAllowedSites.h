@@ -1,0 +1,40 @@
+#pragma once
+
+#include <wx/frame.h>
+
+#include <functional>
+
+class Settings;
+class wxCheckBox;
+class wxListBox;
+class wxStaticText;
+class wxTextCtrl;
+
+// Where the parent turns the allowed-sites mode on or off and keeps the list
+// of allowed sites. Every change is saved at once and put into effect.
+class frmAllowedSites : public wxFrame
+{
+public:
+    // loadSettings is the program's LoadSettings, run after every change.
+    frmAllowedSites(const Settings& settings, std::function<void()> loadSettings);
+
+    // Shows the saved state again, as when the window opens.
+    void ShowSaved();
+
+private:
+    void OnlyAllowed_Click(wxCommandEvent& event);
+    void cmdAdd_Click(wxCommandEvent& event);
+    void cmdChange_Click(wxCommandEvent& event);
+    void cmdRemove_Click(wxCommandEvent& event);
+    void lstRules_Select(wxCommandEvent& event);
+    void Form_QueryUnload(wxCloseEvent& event);
+
+    void SaveRules(const std::vector<wxString>& rules);
+
+    const Settings& m_settings;
+    std::function<void()> m_loadSettings;
+    wxCheckBox* chkOnlyAllowed = nullptr;
+    wxListBox* lstRules = nullptr;
+    wxTextCtrl* txtRule = nullptr;
+    wxStaticText* lblAlways = nullptr;
+};
