@@ -11,6 +11,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 namespace {
 
 // The rules as the parent wrote them, one per entry.
@@ -90,13 +92,17 @@ void frmAllowedSites::ShowSaved()
     std::vector<wxString> always{loaded.StartPage};
     for (const QuickLink& link : loaded.Links)
         always.push_back(link.Link);
-    wxString sites;
+    std::vector<wxString> hosts;
     const SiteRules alwaysAllowed = SiteRules::SitesOf(always);
     for (const SiteRule& rule : alwaysAllowed.Rules())
-        sites += (sites.empty() ? "" : ", ") + wxString::FromUTF8(rule.host);
+        if (std::find(hosts.begin(), hosts.end(), wxString::FromUTF8(rule.host)) == hosts.end())
+            hosts.push_back(wxString::FromUTF8(rule.host));
+    wxString sites = Joined(hosts);
+    sites.Replace(" ", ", ");
     lblAlways->SetLabel("Always allowed, as the start page and the quick links: " +
                         (sites.empty() ? wxString("none") : sites));
-    Layout();
+    lblAlways->Wrap(lstRules->GetSize().x);
+    GetChildren().front()->GetSizer()->SetSizeHints(this);
 }
 
 void frmAllowedSites::SaveRules(const std::vector<wxString>& rules)
