@@ -7,10 +7,16 @@
 #include "parents/frmParents.h"
 
 #include <wx/app.h>
+
+#include <cstdio>
 #include <wx/datetime.h>
 
-Program::Program(Settings settings, const wxString& programFolder)
-    : m_settings(std::move(settings)), m_programFolder(programFolder)
+Program::Program(Settings settings, const wxString& programFolder, ActivityStore::Reporter report)
+    : m_settings(std::move(settings)),
+      m_activity(ActivityStore::ForCurrentUser(), report ? std::move(report) : [](const wxString& message) {
+          std::fprintf(stderr, "%s\n", message.utf8_str().data());
+      }),
+      m_programFolder(programFolder)
 {
     m_browser = new frmBrowser(*this);
 }
@@ -55,6 +61,13 @@ bool Program::AllowBlocked(const wxString& address, GrownUpChoice choice)
     return true;
 }
 
+void Program::RecordBlocked(const wxString& address)
+{
+    m_activity.RecordBlocked(address, wxDateTime::Now().GetTicks());
+    if (m_allowedSites && m_allowedSites->IsShown())
+        m_allowedSites->ShowSaved();
+}
+
 wxString Program::HelpPage() const
 {
     return m_programFolder + "/help.htm";
@@ -84,7 +97,8 @@ void Program::ShowLinkSettings()
 void Program::ShowAllowedSites()
 {
     if (!m_allowedSites)
-        m_allowedSites = new frmAllowedSites(m_settings, [this] { LoadSettings(); });
+        m_allowedSites = new frmAllowedSites(m_settings, [this] { LoadSettings(); },
+                                             [this] { return m_activity.RecentBlocked(); });
     m_allowedSites->ShowSaved();
     m_allowedSites->Show();
     m_allowedSites->Raise();

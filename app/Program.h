@@ -1,5 +1,6 @@
 #pragma once
 
+#include "activity/ActivityStore.h"
 #include "browser/BrowserHost.h"
 
 #include <wx/weakref.h>
@@ -18,7 +19,8 @@ class Program : public BrowserHost
 public:
     // programFolder holds the help page and receives copies of chosen pictures.
     // Creates the main window, whose start-up loads the settings and the start page.
-    Program(Settings settings, const wxString& programFolder);
+    // report tells the user about problems with the activity record.
+    Program(Settings settings, const wxString& programFolder, ActivityStore::Reporter report = nullptr);
     ~Program() override;
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -39,6 +41,7 @@ public:
     const LoadedSettingsRecord& LoadedSettings() const override { return m_loaded; }
     std::shared_ptr<const SiteLimits> Limits() const override { return m_limits; }
     bool AllowBlocked(const wxString& address, GrownUpChoice choice) override;
+    void RecordBlocked(const wxString& address) override;
     wxString HelpPage() const override;
     void ShowParents() override;
     void ShowLinkSettings() override;
@@ -47,6 +50,7 @@ public:
 
 private:
     Settings m_settings;
+    ActivityStore m_activity;
     wxString m_programFolder;
     LoadedSettingsRecord m_loaded;
     std::shared_ptr<const SiteLimits> m_limits;

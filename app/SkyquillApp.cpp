@@ -11,20 +11,24 @@ bool g_problemPending = false;
 wxString g_firstProblem;
 } // namespace
 
+// Shown once the command that hit the problem has finished, and only the
+// first of its problems: one message box per command.
+void ShowProblemToUser(const wxString& message)
+{
+    if (g_problemPending)
+        return;
+    g_problemPending = true;
+    g_firstProblem = message;
+    wxTheApp->CallAfter([] {
+        const wxString text = g_firstProblem;
+        g_problemPending = false;
+        ShowMessage(text, MessageButtons::OK, ApplicationInfo::AppTitle);
+    });
+}
+
 void ReportSettingsProblemsToUser()
 {
-    SettingsStore::SetReporter([](const wxString& message) {
-        if (g_problemPending)
-            return;
-        g_problemPending = true;
-        g_firstProblem = message;
-        // Shown once the command that hit the problem has finished.
-        wxTheApp->CallAfter([] {
-            const wxString text = g_firstProblem;
-            g_problemPending = false;
-            ShowMessage(text, MessageButtons::OK, ApplicationInfo::AppTitle);
-        });
-    });
+    SettingsStore::SetReporter(&ShowProblemToUser);
 }
 
 SkyquillApp::SkyquillApp() = default;
@@ -35,7 +39,7 @@ bool SkyquillApp::OnInit()
     SetAppDisplayName(ApplicationInfo::AppTitle);
     ReportSettingsProblemsToUser();
 
-    m_program = std::make_unique<Program>(Settings::ForCurrentUser(), ApplicationInfo::AppFolder());
+    m_program = std::make_unique<Program>(Settings::ForCurrentUser(), ApplicationInfo::AppFolder(), &ShowProblemToUser);
     SetTopWindow(&m_program->Browser());
     m_program->Browser().Show();
     return true;

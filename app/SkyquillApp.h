@@ -20,6 +20,9 @@ private:
     std::unique_ptr<Program> m_program;
 };
 
-// Sends the settings store's problems to the user as one message box per
-// command, however many writes of that command failed.
+// Shows a problem with the program's files to the user: one message box per
+// command, however many of its writes failed.
+void ShowProblemToUser(const wxString& message);
+
+// Sends the settings store's problems to ShowProblemToUser.
 void ReportSettingsProblemsToUser();

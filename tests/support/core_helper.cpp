@@ -4,8 +4,11 @@
 //       writes PREFIX0..PREFIX<COUNT-1> = "value-PREFIX<i>"; exits 1 when a write failed
 //   core-helper copy-picture SOURCE PROGRAM_FOLDER USER_FOLDER
 //       prints the stored path, or the error on standard error and exits 1
+//   core-helper record-blocked DATABASE ADDRESS
+//       records the address twice; prints "recorded: yes|no" and "said: N", the messages given
 //   core-helper read-settings CONFIG_HOME KEY
 //       prints "readable VALUE" or "unreadable PROBLEM", as the program's own store sees the file
+#include "activity/ActivityStore.h"
 #include "info/ApplicationInfo.h"
 #include "links/QuickLinkPicture.h"
 #include "settings/SettingsStore.h"
@@ -23,6 +26,14 @@ int main(int argc, char** argv)
     wxInitializer init;
     const std::string command = argv[1];
 
+    if (command == "record-blocked") {
+        int said = 0;
+        ActivityStore store(argv[2], [&](const wxString&) { ++said; });
+        const bool first = store.RecordBlocked(wxString::FromUTF8(argv[3]), 1);
+        const bool second = store.RecordBlocked(wxString::FromUTF8(argv[3]), 2);
+        std::printf("recorded: %s\nsaid: %d\n", first && second ? "yes" : "no", said);
+        return 0;
+    }
     if (command == "read-settings") {
         ::setenv("XDG_CONFIG_HOME", argv[2], 1);
         const SettingsSnapshot settings = SettingsStore::ForCurrentUser().Load(ApplicationInfo::AppTitle);

@@ -164,6 +164,8 @@ Control* Find(wxWindow* window, const wxString& label = wxString())
 TEST_F(AllowedSitesTest, TheParentKeepsTheListInTheAllowedSitesWindowBehindThePassword)
 {
     Settings::ForCurrentUser().SetParentalHash(HashPassword("owl"));
+    ClickElement("away");
+    ASSERT_TRUE(CaptionBecomes("Not on your list - Pipwander"));
     auto command = [&] { window->ProcessCommand(window->GetMenuBar()->FindMenuItem("File", "Allowed Sites")); };
     wxTEST_DIALOG(command(), ExpectPrompt("cat"));
     EXPECT_EQ(TheProgram().AllowedSites(), nullptr) << "not without the password";
@@ -193,6 +195,18 @@ TEST_F(AllowedSitesTest, TheParentKeepsTheListInTheAllowedSitesWindowBehindThePa
     ClickButton(Find<wxButton>(sites, "&Remove"));
     EXPECT_EQ(Settings::ForCurrentUser().Read().AllowedSites(), "127.0.0.1 games.example");
 
+    // What the child asked for lately, and letting its site in with a click.
+    wxListBox* asked = nullptr;
+    for (wxWindow* child : sites->GetChildren().front()->GetChildren())
+        if (auto* box = dynamic_cast<wxListBox*>(child); box && box != list)
+            asked = box;
+    ASSERT_NE(asked, nullptr);
+    ASSERT_EQ(asked->GetCount(), 1u);
+    EXPECT_TRUE(asked->GetString(0).EndsWith(blocked.Url("/page.html"))) << asked->GetString(0).utf8_string();
+    asked->SetSelection(0);
+    ClickButton(Find<wxButton>(sites, "Allow its &site"));
+    EXPECT_EQ(Settings::ForCurrentUser().Read().AllowedSites(), "127.0.0.1 games.example 127.0.0.2");
+
     only->SetValue(false);
     wxCommandEvent toggled(wxEVT_CHECKBOX, only->GetId());
     toggled.SetEventObject(only);
@@ -202,6 +216,8 @@ TEST_F(AllowedSitesTest, TheParentKeepsTheListInTheAllowedSitesWindowBehindThePa
     sites->Close();
     Pump(200);
     EXPECT_FALSE(sites->IsShown()) << "closing hides it";
+    window->Browser().Navigate(allowed.Url("/start.html"));
+    ASSERT_TRUE(CaptionBecomes("Start - Pipwander"));
     ClickElement("away");
     EXPECT_TRUE(CaptionBecomes("Elsewhere - Pipwander"));
 }

@@ -1,10 +1,12 @@
 #include "allowedsites/frmAllowedSites.h"
 
 #include "settings/Settings.h"
+#include "web/GrownUpChoice.h"
 #include "web/SiteRules.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/datetime.h>
 #include <wx/listbox.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -35,8 +37,12 @@ wxString Joined(const std::vector<wxString>& rules)
 
 } // namespace
 
-frmAllowedSites::frmAllowedSites(const Settings& settings, std::function<void()> loadSettings)
-    : wxFrame(nullptr, wxID_ANY, "Allowed Sites"), m_settings(settings), m_loadSettings(std::move(loadSettings))
+frmAllowedSites::frmAllowedSites(const Settings& settings, std::function<void()> loadSettings,
+                                 std::function<std::vector<BlockedVisit>()> recentBlocked)
+    : wxFrame(nullptr, wxID_ANY, "Allowed Sites"),
+      m_settings(settings),
+      m_loadSettings(std::move(loadSettings)),
+      m_recentBlocked(std::move(recentBlocked))
 {
     auto* panel = new wxPanel(this);
     auto* column = new wxBoxSizer(wxVERTICAL);
@@ -64,6 +70,12 @@ frmAllowedSites::frmAllowedSites(const Settings& settings, std::function<void()>
 
     lblAlways = new wxStaticText(panel, wxID_ANY, wxString());
     column->Add(lblAlways, 0, wxALL, gap);
+
+    column->Add(new wxStaticText(panel, wxID_ANY, "Asked for lately, newest first:"), 0, wxLEFT | wxRIGHT, gap);
+    lstAsked = new wxListBox(panel, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(460, 140)));
+    column->Add(lstAsked, 0, wxEXPAND | wxALL, gap);
+    auto* cmdAllowAsked = new wxButton(panel, wxID_ANY, "Allow its &site");
+    column->Add(cmdAllowAsked, 0, wxLEFT | wxRIGHT | wxBOTTOM, gap);
     panel->SetSizer(column);
     column->SetSizeHints(this);
 
@@ -73,6 +85,7 @@ frmAllowedSites::frmAllowedSites(const Settings& settings, std::function<void()>
     cmdChange->Bind(wxEVT_BUTTON, &frmAllowedSites::cmdChange_Click, this);
     cmdRemove->Bind(wxEVT_BUTTON, &frmAllowedSites::cmdRemove_Click, this);
     lstRules->Bind(wxEVT_LISTBOX, &frmAllowedSites::lstRules_Select, this);
+    cmdAllowAsked->Bind(wxEVT_BUTTON, &frmAllowedSites::cmdAllowAsked_Click, this);
     Bind(wxEVT_CLOSE_WINDOW, &frmAllowedSites::Form_QueryUnload, this);
     ShowSaved();
 }
@@ -102,6 +115,11 @@ void frmAllowedSites::ShowSaved()
     lblAlways->SetLabel("Always allowed, as the start page and the quick links: " +
                         (sites.empty() ? wxString("none") : sites));
     lblAlways->Wrap(lstRules->GetSize().x);
+
+    m_asked = m_recentBlocked();
+    lstAsked->Clear();
+    for (const BlockedVisit& visit : m_asked)
+        lstAsked->Append(wxDateTime(time_t(visit.at)).Format("%d %b %H:%M") + "   " + visit.address);
     GetChildren().front()->GetSizer()->SetSizeHints(this);
 }
 
@@ -157,6 +175,19 @@ void frmAllowedSites::lstRules_Select(wxCommandEvent&)
     const std::vector<wxString> rules = RuleTexts(m_settings.Read().AllowedSites());
     if (chosen != wxNOT_FOUND && chosen < int(rules.size()))
         txtRule->ChangeValue(rules[size_t(chosen)]);
+}
+
+void frmAllowedSites::cmdAllowAsked_Click(wxCommandEvent&)
+{
+    const int chosen = lstAsked->GetSelection();
+    const wxString site = chosen == wxNOT_FOUND || chosen >= int(m_asked.size())
+                              ? wxString()
+                              : SiteRuleFor(m_asked[size_t(chosen)].address);
+    if (site.empty())
+        return;
+    std::vector<wxString> rules = RuleTexts(m_settings.Read().AllowedSites());
+    rules.push_back(site);
+    SaveRules(rules);
 }
 
 void frmAllowedSites::Form_QueryUnload(wxCloseEvent& event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "activity/ActivityStore.h"
+
 #include <wx/frame.h>
 
 #include <functional>
@@ -15,8 +17,10 @@ class wxTextCtrl;
 class frmAllowedSites : public wxFrame
 {
 public:
-    // loadSettings is the program's LoadSettings, run after every change.
-    frmAllowedSites(const Settings& settings, std::function<void()> loadSettings);
+    // loadSettings is the program's LoadSettings, run after every change;
+    // recentBlocked gives the addresses the child was kept from, newest first.
+    frmAllowedSites(const Settings& settings, std::function<void()> loadSettings,
+                    std::function<std::vector<BlockedVisit>()> recentBlocked);
 
     // Shows the saved state again, as when the window opens.
     void ShowSaved();
@@ -27,14 +31,18 @@ private:
     void cmdChange_Click(wxCommandEvent& event);
     void cmdRemove_Click(wxCommandEvent& event);
     void lstRules_Select(wxCommandEvent& event);
+    void cmdAllowAsked_Click(wxCommandEvent& event);
     void Form_QueryUnload(wxCloseEvent& event);
 
     void SaveRules(const std::vector<wxString>& rules);
 
     const Settings& m_settings;
     std::function<void()> m_loadSettings;
+    std::function<std::vector<BlockedVisit>()> m_recentBlocked;
+    std::vector<BlockedVisit> m_asked;  // as listed in lstAsked
     wxCheckBox* chkOnlyAllowed = nullptr;
     wxListBox* lstRules = nullptr;
     wxTextCtrl* txtRule = nullptr;
     wxStaticText* lblAlways = nullptr;
+    wxListBox* lstAsked = nullptr;
 };

@@ -23,6 +23,9 @@ public:
     // The allowed-sites mode as loaded, or null while it is off.
     virtual std::shared_ptr<const SiteLimits> Limits() const = 0;
 
+    // Remembers an address the child was kept from, for the parent.
+    virtual void RecordBlocked(const wxString& address) = 0;
+
     // Lets a blocked address through as the parent chose; false when it stays blocked.
     virtual bool AllowBlocked(const wxString& address, GrownUpChoice choice) = 0;
 

@@ -280,7 +280,11 @@ void EngineLock::FilterCompiled(GObject* store, GAsyncResult* result, gpointer d
 
 void EngineLock::ShowBlocked(const wxString& uri)
 {
-    m_wxView->CallAfter([this, uri] { LoadFromProgram(BlockedPageUri(uri)); });
+    m_wxView->CallAfter([this, uri] {
+        LoadFromProgram(BlockedPageUri(uri));
+        if (m_browser.m_blocked)
+            m_browser.m_blocked(uri);
+    });
 }
 
 gboolean EngineLock::LoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, EngineLock* self)
@@ -702,6 +706,11 @@ void WebBrowser::SetTitleChangeHandler(std::function<void(const wxString&)> hand
 void WebBrowser::SetCommandHandler(std::function<void(const wxString&)> handler)
 {
     m_command = std::move(handler);
+}
+
+void WebBrowser::SetBlockedHandler(std::function<void(const wxString&)> handler)
+{
+    m_blocked = std::move(handler);
 }
 
 void WebBrowser::SetSiteLimits(std::shared_ptr<const SiteLimits> limits)

@@ -38,6 +38,9 @@ public:
     // What a link on one of the program's own pages asks for ("start", "back").
     void SetCommandHandler(std::function<void(const wxString& command)> handler);
 
+    // Told the address each time the block page is shown in its place.
+    void SetBlockedHandler(std::function<void(const wxString& address)> handler);
+
     // The allowed-sites mode: only these sites open, in the page and in its
     // frames. Null turns the mode off.
     void SetSiteLimits(std::shared_ptr<const SiteLimits> limits);
@@ -53,4 +56,5 @@ private:
     std::unique_ptr<EngineLock> m_engine;
     std::function<void(const wxString&)> m_titleChange;
     std::function<void(const wxString&)> m_command;
+    std::function<void(const wxString&)> m_blocked;
 };

@@ -41,6 +41,7 @@ frmBrowser::frmBrowser(BrowserHost& host)
     // The browser is created first so that it leads the keyboard focus order.
     WebBrowser1 = std::make_unique<WebBrowser>(m_client);
     WebBrowser1->SetTitleChangeHandler([this](const wxString& text) { WebBrowser1_TitleChange(text); });
+    WebBrowser1->SetBlockedHandler([this](const wxString& address) { m_host.RecordBlocked(address); });
     WebBrowser1->SetCommandHandler([this](const wxString& command) {
         if (command == BackCommand && WebBrowser1->Control()->CanGoBack())
             WebBrowser1->Control()->GoBack();
