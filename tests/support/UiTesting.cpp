@@ -6,6 +6,8 @@
 #include "settings/SettingsStore.h"
 
 #include <wx/app.h>
+#include <wx/uiaction.h>
+#include <wx/webview.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
@@ -84,6 +86,21 @@ Program& UiTest::TheProgram(const wxString& programFolder)
 void UiTest::RestartProgram()
 {
     m_program.reset();
+}
+
+void ClickPageElement(wxWebView* view, const char* id, bool right)
+{
+    wxString where;
+    view->RunScript(wxString::Format("(function () { var r = document.getElementById('%s')"
+                                     ".getBoundingClientRect(); return Math.round(r.left + r.width / 2) + ',' "
+                                     "+ Math.round(r.top + r.height / 2); })()", id), &where);
+    long x = 0, y = 0;
+    where.BeforeFirst(',').ToLong(&x);
+    where.AfterFirst(',').ToLong(&y);
+    wxUIActionSimulator sim;
+    sim.MouseMove(view->GetScreenPosition() + wxPoint(int(x), int(y)));
+    Pump(100);
+    sim.MouseClick(right ? wxMOUSE_BTN_RIGHT : wxMOUSE_BTN_LEFT);
 }
 
 frmAbout* UiTest::ShowAbout()

@@ -100,8 +100,13 @@ bool RunUntil(const std::function<bool()>& condition, int timeoutMs = 15000);
 // Runs the event loop for a while.
 void Pump(int milliseconds);
 
+class wxWebView;
+
 // Presses a button as a click on it would.
 void ClickButton(wxWindow* button);
+
+// Clicks the middle of the page's element with a real mouse, as a child would.
+void ClickPageElement(wxWebView* view, const char* id, bool right = false);
 
 class Program;
 class frmAbout;

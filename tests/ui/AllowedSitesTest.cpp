@@ -60,20 +60,7 @@ protected:
 
     wxWebView* View() { return window->Browser().Control(); }
 
-    void ClickElement(const char* id)
-    {
-        wxString where;
-        View()->RunScript(wxString::Format("(function () { var r = document.getElementById('%s')"
-                                           ".getBoundingClientRect(); return Math.round(r.left + 20) + ',' "
-                                           "+ Math.round(r.top + r.height / 2); })()", id), &where);
-        long x = 0, y = 0;
-        where.BeforeFirst(',').ToLong(&x);
-        where.AfterFirst(',').ToLong(&y);
-        wxUIActionSimulator sim;
-        sim.MouseMove(View()->GetScreenPosition() + wxPoint(int(x), int(y)));
-        Pump(100);
-        sim.MouseClick();
-    }
+    void ClickElement(const char* id) { ClickPageElement(View(), id); }
 
     LoopbackServer allowed;
     LoopbackServer blocked{"127.0.0.2"};

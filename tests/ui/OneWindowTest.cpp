@@ -199,20 +199,7 @@ protected:
     wxWebView* View() { return window->Browser().Control(); }
 
     // Clicks the page's element with a real mouse, as a child would.
-    void ClickElement(const char* id, bool right = false)
-    {
-        wxString where;
-        View()->RunScript(wxString::Format("(function () { var r = document.getElementById('%s')"
-                                           ".getBoundingClientRect(); return Math.round(r.left + r.width / 2) + ',' "
-                                           "+ Math.round(r.top + r.height / 2); })()", id), &where);
-        long x = 0, y = 0;
-        where.BeforeFirst(',').ToLong(&x);
-        where.AfterFirst(',').ToLong(&y);
-        wxUIActionSimulator sim;
-        sim.MouseMove(View()->GetScreenPosition() + wxPoint(int(x), int(y)));
-        Pump(100);
-        sim.MouseClick(right ? wxMOUSE_BTN_RIGHT : wxMOUSE_BTN_LEFT);
-    }
+    void ClickElement(const char* id, bool right = false) { ClickPageElement(View(), id, right); }
 
     LoopbackServer server;
     frmBrowser* window = nullptr;

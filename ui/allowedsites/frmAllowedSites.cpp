@@ -1,5 +1,6 @@
 #include "allowedsites/frmAllowedSites.h"
 
+#include "dialogs/Dialogs.h"
 #include "settings/Settings.h"
 #include "web/GrownUpChoice.h"
 #include "web/SiteRules.h"
@@ -86,7 +87,7 @@ frmAllowedSites::frmAllowedSites(const Settings& settings, std::function<void()>
     cmdRemove->Bind(wxEVT_BUTTON, &frmAllowedSites::cmdRemove_Click, this);
     lstRules->Bind(wxEVT_LISTBOX, &frmAllowedSites::lstRules_Select, this);
     cmdAllowAsked->Bind(wxEVT_BUTTON, &frmAllowedSites::cmdAllowAsked_Click, this);
-    Bind(wxEVT_CLOSE_WINDOW, &frmAllowedSites::Form_QueryUnload, this);
+    Bind(wxEVT_CLOSE_WINDOW, &HideInsteadOfClosing);
     ShowSaved();
 }
 
@@ -188,15 +189,4 @@ void frmAllowedSites::cmdAllowAsked_Click(wxCommandEvent&)
     std::vector<wxString> rules = RuleTexts(m_settings.Read().AllowedSites());
     rules.push_back(site);
     SaveRules(rules);
-}
-
-void frmAllowedSites::Form_QueryUnload(wxCloseEvent& event)
-{
-    // Closing hides it, like the other parent windows; nothing is lost.
-    if (event.CanVeto()) {
-        event.Veto();
-        Hide();
-    } else {
-        Destroy();
-    }
 }

@@ -32,7 +32,6 @@ private:
     void cmdRemove_Click(wxCommandEvent& event);
     void lstRules_Select(wxCommandEvent& event);
     void cmdAllowAsked_Click(wxCommandEvent& event);
-    void Form_QueryUnload(wxCloseEvent& event);
 
     void SaveRules(const std::vector<wxString>& rules);
 

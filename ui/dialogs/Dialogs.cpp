@@ -1,6 +1,8 @@
 #include "dialogs/Dialogs.h"
 
 #include <wx/choicdlg.h>
+#include <wx/event.h>
+#include <wx/window.h>
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
 
@@ -12,6 +14,17 @@ wxString ShowPrompt(const wxString& prompt, const wxString& title, const wxStrin
         style |= wxTE_PASSWORD;
     wxTextEntryDialog dialog(parent, prompt, title, initialText, style);
     return dialog.ShowModal() == wxID_OK ? dialog.GetValue() : wxString();
+}
+
+void HideInsteadOfClosing(wxCloseEvent& event)
+{
+    auto* window = static_cast<wxWindow*>(event.GetEventObject());
+    if (event.CanVeto()) {
+        event.Veto();
+        window->Hide();
+    } else {
+        window->Destroy();
+    }
 }
 
 int ShowChoice(const wxString& message, const wxString& title, const wxArrayString& choices, wxWindow* parent)

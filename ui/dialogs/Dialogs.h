@@ -3,6 +3,7 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+class wxCloseEvent;
 class wxWindow;
 
 enum class PromptEcho { Plain, Masked };
@@ -17,6 +18,10 @@ wxString ShowPrompt(const wxString& prompt, const wxString& title,
 // chosen index, or -1 on Cancel or when the window is closed.
 int ShowChoice(const wxString& message, const wxString& title, const wxArrayString& choices,
                wxWindow* parent = nullptr);
+
+// The close box of a parent's window hides it as its Exit does, so that
+// nothing typed is lost; at the end of the program it is destroyed.
+void HideInsteadOfClosing(wxCloseEvent& event);
 
 enum class MessageButtons { OK, YesNo };
 

@@ -121,7 +121,7 @@ frmSettings::frmSettings(const Settings& settings, const wxString& programFolder
     cmdChange->Bind(wxEVT_BUTTON, &frmSettings::cmdChange_Click, this);
     cmdDefault->Bind(wxEVT_BUTTON, &frmSettings::cmdDefault_Click, this);
     cmdExit->Bind(wxEVT_BUTTON, &frmSettings::cmdExit_Click, this);
-    Bind(wxEVT_CLOSE_WINDOW, &frmSettings::Form_QueryUnload, this);
+    Bind(wxEVT_CLOSE_WINDOW, &HideInsteadOfClosing);
 }
 
 void frmSettings::SetStartPage(const wxString& startPage)
@@ -208,15 +208,4 @@ void frmSettings::cmdDefault_Click(wxCommandEvent&)
 void frmSettings::cmdExit_Click(wxCommandEvent&)
 {
     Hide();
-}
-
-void frmSettings::Form_QueryUnload(wxCloseEvent& event)
-{
-    // The close box hides the window as Exit does; nothing is lost.
-    if (event.CanVeto()) {
-        event.Veto();
-        Hide();
-    } else {
-        Destroy();
-    }
 }

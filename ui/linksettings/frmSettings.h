@@ -28,7 +28,6 @@ private:
     void cmdChange_Click(wxCommandEvent& event);
     void cmdDefault_Click(wxCommandEvent& event);
     void cmdExit_Click(wxCommandEvent& event);
-    void Form_QueryUnload(wxCloseEvent& event);
 
     // CommonDialog1: the chosen picture's full path and its name, both empty
     // until a file has been chosen.
