@@ -145,7 +145,7 @@ void frmBrowser::AskAGrownUp()
     const wxString address = BlockedAddressOf(WebBrowser1->Control()->GetCurrentURL());
     if (address.empty() || !PasswordGate(m_host.ProgramSettings(), this))
         return;
-    const int choice = ShowChoice("The child asks to open\r\n" + address, "Ask a grown-up", GrownUpChoiceTexts(), this);
+    const int choice = ShowChoice("The child asks to open\n" + address, "Ask a grown-up", GrownUpChoiceTexts(), this);
     if (choice >= 0 && m_host.AllowBlocked(address, static_cast<GrownUpChoice>(choice)))
         WebBrowser1->Navigate(address);
 }

@@ -30,6 +30,11 @@ void HideInsteadOfClosing(wxCloseEvent& event)
 int ShowChoice(const wxString& message, const wxString& title, const wxArrayString& choices, wxWindow* parent)
 {
     wxSingleChoiceDialog dialog(parent, message, title, choices);
+    // Every choice in sight, none behind a scroll bar.
+    const int rowsHeight = dialog.GetCharHeight() * 2 * int(choices.size());
+    wxSize size = dialog.GetSize();
+    size.IncTo(wxSize(dialog.FromDIP(360), dialog.FromDIP(150) + rowsHeight));
+    dialog.SetSize(size);
     return dialog.ShowModal() == wxID_OK ? dialog.GetSelection() : -1;
 }
 
