@@ -83,7 +83,7 @@ struct EngineSwitches
     bool localFilesReachOtherFiles = false;
     bool cameraAndMicrophone = false;
     bool peerToPeerConnections = false;
-    bool linkPings = false;               // requests sent to third parties on a click
+    bool modalWindows = false;            // showModalDialog()
     bool topLevelDataAddresses = false;
     bool consoleToTerminal = false;
     bool webSecurity = true;              // the same-origin rules

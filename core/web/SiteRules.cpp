@@ -194,14 +194,16 @@ bool SiteRules::Allows(const wxString& address) const
     const ParsedAddress parsed = ParseAddress(std::string(address.utf8_str()));
     if (!parsed.ok || (parsed.scheme != "http" && parsed.scheme != "https"))
         return false;
-    // The host itself, then each parent domain on a label boundary.
+    // The host itself, then each parent domain on a label boundary; an IP
+    // address has no parent domains.
+    const bool ip = g_hostname_is_ip_address(parsed.host.c_str());
     for (size_t at = 0; at != std::string::npos;) {
         const std::string suffix = parsed.host.substr(at);
         const auto [first, last] = m_byHost.equal_range(suffix);
         for (auto it = first; it != last; ++it)
             if (Matches(m_rules[it->second], parsed, at == 0))
                 return true;
-        if (g_hostname_is_ip_address(parsed.host.c_str()))
+        if (ip)
             break;
         at = parsed.host.find('.', at);
         if (at != std::string::npos)

@@ -88,6 +88,14 @@ void UiTest::RestartProgram()
     m_program.reset();
 }
 
+::testing::AssertionResult CaptionBecomes(const wxTopLevelWindow* window, const wxString& caption, int timeoutMs)
+{
+    if (RunUntil([&] { return window->GetTitle() == caption; }, timeoutMs))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "caption is \"" << window->GetTitle().utf8_str().data()
+                                         << "\", expected \"" << caption.utf8_str().data() << "\"";
+}
+
 void ClickPageElement(wxWebView* view, const char* id, bool right)
 {
     wxString where;

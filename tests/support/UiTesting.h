@@ -100,7 +100,11 @@ bool RunUntil(const std::function<bool()>& condition, int timeoutMs = 15000);
 // Runs the event loop for a while.
 void Pump(int milliseconds);
 
+class wxTopLevelWindow;
 class wxWebView;
+
+// Whether the window's caption becomes the text within the time; says what it is otherwise.
+::testing::AssertionResult CaptionBecomes(const wxTopLevelWindow* window, const wxString& caption, int timeoutMs = 15000);
 
 // Presses a button as a click on it would.
 void ClickButton(wxWindow* button);

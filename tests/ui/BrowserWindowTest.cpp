@@ -45,13 +45,6 @@ protected:
         return window;
     }
 
-    static ::testing::AssertionResult CaptionBecomes(frmBrowser* window, const wxString& caption)
-    {
-        if (RunUntil([&] { return window->GetTitle() == caption; }))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "caption is \"" << window->GetTitle().utf8_str().data()
-                                             << "\", expected \"" << caption.utf8_str().data() << "\"";
-    }
 
     static wxString CurrentUrl(frmBrowser* window) { return window->Browser().Control()->GetCurrentURL(); }
 

@@ -191,9 +191,7 @@ protected:
 
     ::testing::AssertionResult CaptionBecomes(const wxString& caption, int timeoutMs = 15000)
     {
-        if (RunUntil([&] { return window->GetTitle() == caption; }, timeoutMs))
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "caption is \"" << window->GetTitle().utf8_str().data() << "\"";
+        return ::CaptionBecomes(window, caption, timeoutMs);
     }
 
     wxWebView* View() { return window->Browser().Control(); }

@@ -163,6 +163,7 @@ private:
     std::shared_ptr<const SiteLimits> m_sites;     // null while the allowed-sites mode is off
     bool m_filterReady = false;                    // the engine's filter enforces m_sites
     wxString m_blockedRedirect;                    // where the last redirect the filter stops was going
+    std::string m_filterRules;                     // what the filter in place (or being compiled) holds
     GCancellable* m_filterCompile = nullptr;
     CrashGuard m_crashGuard;
     wxTimer m_probeWatch;
@@ -232,6 +233,13 @@ EngineLock::~EngineLock()
 
 void EngineLock::SetSiteLimits(std::shared_ptr<const SiteLimits> limits)
 {
+    // Settings load often (every saved change); the same rules keep their filter.
+    const std::string rules = limits ? SiteFilterRules(*limits) : std::string();
+    if (limits && rules == m_filterRules && (m_filterReady || m_filterCompile)) {
+        m_sites = std::move(limits);
+        return;
+    }
+    m_filterRules = rules;
     if (m_filterCompile) {
         g_cancellable_cancel(m_filterCompile);
         g_clear_object(&m_filterCompile);
@@ -246,7 +254,6 @@ void EngineLock::SetSiteLimits(std::shared_ptr<const SiteLimits> limits)
     // Until the engine's filter is compiled, blocked navigations are simply refused.
     WebKitUserContentFilterStore* store = webkit_user_content_filter_store_new(
         (UserCacheHome() / std::string(ApplicationInfo::AppTitle.utf8_str()) / "filters").c_str());
-    const std::string rules = SiteFilterRules(*m_sites);
     GBytes* bytes = g_bytes_new(rules.data(), rules.size());
     m_filterCompile = g_cancellable_new();
     webkit_user_content_filter_store_save(store, "allowed-sites", bytes, m_filterCompile, &EngineLock::FilterCompiled,
@@ -271,8 +278,10 @@ void EngineLock::FilterCompiled(GObject* store, GAsyncResult* result, gpointer d
     }
     auto* self = static_cast<EngineLock*>(data);
     g_clear_object(&self->m_filterCompile);
-    if (!filter)
-        return;  // blocked navigations stay refused outright
+    if (!filter) {
+        self->m_filterRules.clear();  // the next load tries again
+        return;                       // meanwhile blocked navigations stay refused outright
+    }
     webkit_user_content_manager_add_filter(webkit_web_view_get_user_content_manager(self->m_view), filter);
     webkit_user_content_filter_unref(filter);
     self->m_filterReady = true;
@@ -318,7 +327,7 @@ void EngineLock::ApplySwitches(WebKitSettings* settings)
                  "allow-top-navigation-to-data-urls", gboolean(page.topLevelDataAddresses),
                  "enable-write-console-messages-to-stdout", gboolean(page.consoleToTerminal),
                  "disable-web-security", gboolean(!page.webSecurity),
-                 "allow-modal-dialogs", FALSE,
+                 "allow-modal-dialogs", gboolean(page.modalWindows),
                  nullptr);
 }
 
