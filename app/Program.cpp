@@ -2,29 +2,52 @@
 
 #include "about/frmAbout.h"
 #include "allowedsites/frmAllowedSites.h"
+#include "browser/WebBrowser.h"
 #include "browser/frmBrowser.h"
 #include "linksettings/frmSettings.h"
 #include "parents/frmParents.h"
+#include "timelimits/frmTimeLimits.h"
+#include "web/ProgramPages.h"
 
 #include <wx/app.h>
 
 #include <cstdio>
+#include <ctime>
 #include <wx/datetime.h>
 
-Program::Program(Settings settings, const wxString& programFolder, ActivityStore::Reporter report)
+namespace {
+
+// How often today's use is saved while it grows.
+constexpr std::int64_t kSaveEverySeconds = 30;
+
+} // namespace
+
+Program::Program(Settings settings, const wxString& programFolder, ActivityStore::Reporter report, Clock clock)
     : m_settings(std::move(settings)),
-      m_activity(ActivityStore::ForCurrentUser(), report ? std::move(report) : [](const wxString& message) {
+      m_report(report ? std::move(report) : [](const wxString& message) {
           std::fprintf(stderr, "%s\n", message.utf8_str().data());
       }),
-      m_programFolder(programFolder)
+      m_activity(ActivityStore::ForCurrentUser(), m_report),
+      m_programFolder(programFolder),
+      m_clock(clock ? std::move(clock) : [] { return std::int64_t(std::time(nullptr)); }),
+      m_usageFile(UsageFile::ForCurrentUser(), m_report),
+      m_counter(m_usageFile.Load(LocalTimeAt(m_clock()).day)),
+      m_savedUsage(m_counter.Usage()),
+      m_lastSave(m_clock())
 {
     m_browser = new frmBrowser(*this);
+    ApplyTime();
+    m_timeTick.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TickTime(); });
+    m_timeTick.Start(TimeTickMs);
 }
 
 Program::~Program()
 {
+    m_timeTick.Stop();
+    SaveUsage(true);
     // Windows still open (hidden ones, at the end of a run) go with the program.
     for (wxWindow* window : {static_cast<wxWindow*>(m_about.get()), static_cast<wxWindow*>(m_allowedSites.get()),
+                             static_cast<wxWindow*>(m_timeLimits.get()),
                              static_cast<wxWindow*>(m_linkSettings.get()), static_cast<wxWindow*>(m_parents.get()),
                              static_cast<wxWindow*>(m_browser.get())})
         if (window)
@@ -35,9 +58,70 @@ void Program::LoadSettings()
 {
     m_loaded = m_settings.Read().Loaded();
     m_limits = SiteLimitsOf(m_loaded, wxDateTime::Today().FormatISODate(), m_pageRules);
+    m_timeRules = TimeLimits::Parse(m_loaded.DailyMinutes, m_loaded.Bedtime);
     LinkSettings().SetStartPage(m_loaded.StartPage);
-    if (m_browser)
+    if (m_browser) {
         m_browser->UseSettings(m_loaded);
+        ApplyTime();
+    }
+}
+
+void Program::TickTime()
+{
+    const std::int64_t now = m_clock();
+    UsageCounter::Moment moment{now, LocalTimeAt(now).day, m_browser && m_browser->IsActive(), m_lastInput, false};
+    // The page is asked about media only when nothing else keeps the time counting.
+    if (m_browser && moment.windowActive && !UsageCounter::InUse(moment))
+        moment.mediaPlaying = m_browser->Browser().PlayingMedia();
+    m_counter.Tick(moment);
+    SaveUsage(false);
+    ApplyTime();
+    if (m_timeLimits && m_timeLimits->IsShown())
+        m_timeLimits->ShowToday();
+}
+
+void Program::ApplyTime()
+{
+    if (!m_browser)
+        return;
+    const LocalTime now = LocalTimeAt(m_clock());
+    const TimeStatus status = DecideTime(m_timeRules, m_counter.Usage(), now);
+    if (status.closed != Closed::No) {
+        m_browser->CloseForTime(TimeClosedPageUri(status.closed == Closed::Bedtime,
+                                                  WhenOpenAgain(m_timeRules, status.closed, now)));
+        return;
+    }
+    m_browser->OpenAfterTime();
+    if (const auto note = m_notes.Due(status.secondsLeft))
+        m_browser->ShowNote(*note);
+}
+
+void Program::SaveUsage(bool now)
+{
+    const DayUsage& usage = m_counter.Usage();
+    if (usage == m_savedUsage)
+        return;
+    // A new day or time given is saved at once; a growing count now and then.
+    const bool onlyCounted = usage.day == m_savedUsage.day && usage.extraMinutes == m_savedUsage.extraMinutes &&
+                             usage.bedtimeGrace == m_savedUsage.bedtimeGrace && usage.noLimit == m_savedUsage.noLimit;
+    const std::int64_t clock = m_clock();
+    if (!now && onlyCounted && clock - m_lastSave < kSaveEverySeconds && clock >= m_lastSave)
+        return;
+    m_lastSave = clock;
+    if (m_usageFile.Save(usage))
+        m_savedUsage = usage;
+}
+
+void Program::ChildInput()
+{
+    m_lastInput = m_clock();
+}
+
+void Program::GiveMoreTime(MoreTime more)
+{
+    m_counter.SetUsage(::GiveMoreTime(m_counter.Usage(), more, m_timeRules, LocalTimeAt(m_clock())));
+    SaveUsage(true);
+    ApplyTime();
 }
 
 bool Program::AllowBlocked(const wxString& address, GrownUpChoice choice)
@@ -102,6 +186,21 @@ void Program::ShowAllowedSites()
     m_allowedSites->ShowSaved();
     m_allowedSites->Show();
     m_allowedSites->Raise();
+}
+
+void Program::ShowTimeLimits()
+{
+    if (!m_timeLimits)
+        m_timeLimits = new frmTimeLimits(
+            m_settings, [this] { LoadSettings(); },
+            [this] {
+                return frmTimeLimits::Today{m_counter.UsedSeconds(),
+                                            DecideTime(m_timeRules, m_counter.Usage(), LocalTimeAt(m_clock()))};
+            },
+            [this](MoreTime more) { GiveMoreTime(more); });
+    m_timeLimits->ShowSaved();
+    m_timeLimits->Show();
+    m_timeLimits->Raise();
 }
 
 void Program::ShowAbout()

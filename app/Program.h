@@ -2,14 +2,20 @@
 
 #include "activity/ActivityStore.h"
 #include "browser/BrowserHost.h"
+#include "time/UsageFile.h"
 
+#include <wx/timer.h>
 #include <wx/weakref.h>
+
+#include <cstdint>
+#include <functional>
 
 class frmAbout;
 class frmAllowedSites;
 class frmBrowser;
 class frmParents;
 class frmSettings;
+class frmTimeLimits;
 
 // The program: it owns the settings and the four windows, creates each window
 // when it is first needed, and hands each what it needs. No window reaches
@@ -19,8 +25,12 @@ class Program : public BrowserHost
 public:
     // programFolder holds the help page and receives copies of chosen pictures.
     // Creates the main window, whose start-up loads the settings and the start page.
-    // report tells the user about problems with the activity record.
-    Program(Settings settings, const wxString& programFolder, ActivityStore::Reporter report = nullptr);
+    // report tells the user about problems with the activity record and the
+    // time-use file. clock gives the time (seconds since 1970); tests pass their own.
+    using Clock = std::function<std::int64_t()>;
+    static constexpr int TimeTickMs = 5000;
+    Program(Settings settings, const wxString& programFolder, ActivityStore::Reporter report = nullptr,
+            Clock clock = nullptr);
     ~Program() override;
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -34,6 +44,12 @@ public:
     frmParents* Parents() const { return m_parents.get(); }
     frmAbout* About() const { return m_about.get(); }
     frmAllowedSites* AllowedSites() const { return m_allowedSites.get(); }
+    frmTimeLimits* TimeLimitsWindow() const { return m_timeLimits.get(); }
+
+    // Counts the time since the last tick, saves it when due, and opens or
+    // closes browsing. A timer calls it every TimeTickMs.
+    void TickTime();
+    const DayUsage& UsageToday() const { return m_counter.Usage(); }
 
     // BrowserHost
     const Settings& ProgramSettings() const override { return m_settings; }
@@ -42,16 +58,35 @@ public:
     std::shared_ptr<const SiteLimits> Limits() const override { return m_limits; }
     bool AllowBlocked(const wxString& address, GrownUpChoice choice) override;
     void RecordBlocked(const wxString& address) override;
+    void ChildInput() override;
+    void GiveMoreTime(MoreTime more) override;
     wxString HelpPage() const override;
     void ShowParents() override;
     void ShowLinkSettings() override;
     void ShowAllowedSites() override;
+    void ShowTimeLimits() override;
     void ShowAbout() override;
 
 private:
+    // Puts the time limits into effect: the time's-up page, or browsing
+    // again, and the notes before the end.
+    void ApplyTime();
+    // Saves today's use when it changed: at once, or when due (now is false).
+    void SaveUsage(bool now);
+
     Settings m_settings;
+    ActivityStore::Reporter m_report;
     ActivityStore m_activity;
     wxString m_programFolder;
+    Clock m_clock;
+    UsageFile m_usageFile;
+    UsageCounter m_counter;
+    DayUsage m_savedUsage;          // as the usage file holds it
+    std::int64_t m_lastSave = 0;
+    std::int64_t m_lastInput = 0;
+    TimeLimits m_timeRules;  // as the settings hold them
+    EndingNotes m_notes;
+    wxTimer m_timeTick;
     LoadedSettingsRecord m_loaded;
     std::shared_ptr<const SiteLimits> m_limits;
     wxString m_pageRules;  // pages allowed until the program ends
@@ -60,4 +95,5 @@ private:
     wxWeakRef<frmSettings> m_linkSettings;
     wxWeakRef<frmAbout> m_about;
     wxWeakRef<frmAllowedSites> m_allowedSites;
+    wxWeakRef<frmTimeLimits> m_timeLimits;
 };

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,6 +110,34 @@ int ReplaceFileAtomically(const fs::path& target, const std::string& bytes, mode
     FileDescriptor folder(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() >= 0)
         ::fsync(folder.get());
+    return 0;
+}
+
+int SetAsideDamaged(const fs::path& target, const std::string& damaged, const std::string& repaired, fs::path& kept)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    int fd = -1;
+    for (int n = 1; fd < 0; ++n) {
+        kept = target;
+        kept += std::string(".damaged-") + stamp + (n > 1 ? "-" + std::to_string(n) : std::string());
+        fd = ::open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            return errno;
+    }
+    FileDescriptor out(fd);
+    if (::write(out.get(), damaged.data(), damaged.size()) != ssize_t(damaged.size()) || ::fsync(out.get()) != 0) {
+        const int error = errno ? errno : EIO;
+        ::unlink(kept.c_str());
+        return error;
+    }
+    if (const int error = ReplaceFileAtomically(target, repaired, 0600)) {
+        ::unlink(kept.c_str());
+        return error;
+    }
     return 0;
 }
 

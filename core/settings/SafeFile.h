@@ -41,6 +41,14 @@ FileBytes ReadRegularFile(const std::filesystem::path& path, std::size_t maxByte
 // 0 or the errno of the step that failed; target is then untouched.
 int ReplaceFileAtomically(const std::filesystem::path& target, const std::string& bytes, mode_t mode);
 
+// Keeps a damaged file's bytes beside target under a dated name
+// ("settings.ini.damaged-20261213-101500"), then replaces target with
+// repaired. A copy, not a rename: target never goes missing on the way.
+// Returns 0 and the kept copy's path, or the errno of the step that failed,
+// with nothing changed.
+int SetAsideDamaged(const std::filesystem::path& target, const std::string& damaged, const std::string& repaired,
+                    std::filesystem::path& kept);
+
 // Removes the temporary files that a killed ReplaceFileAtomically left
 // beside target. Call it only while no other writer of target can be active.
 void RemoveStaleTemporaries(const std::filesystem::path& target);

@@ -44,6 +44,16 @@ wxString SavedSettings::AllowedToday() const
     return Value(modSettings::AllowedTodayKey);
 }
 
+wxString SavedSettings::DailyMinutes() const
+{
+    return Value(modSettings::DailyMinutesKey);
+}
+
+wxString SavedSettings::Bedtime() const
+{
+    return Value(modSettings::BedtimeKey);
+}
+
 LoadedSettingsRecord SavedSettings::Loaded() const
 {
     LoadedSettingsRecord loaded;
@@ -53,6 +63,8 @@ LoadedSettingsRecord SavedSettings::Loaded() const
     loaded.OnlyAllowedSites = OnlyAllowedSites();
     loaded.AllowedSites = AllowedSites();
     loaded.AllowedToday = AllowedToday();
+    loaded.DailyMinutes = DailyMinutes();
+    loaded.Bedtime = Bedtime();
     return loaded;
 }
 
@@ -99,6 +111,16 @@ bool Settings::SetAllowedSites(const wxString& rules) const
 bool Settings::SetAllowedToday(const wxString& stored) const
 {
     return Write(modSettings::AllowedTodayKey, stored);
+}
+
+bool Settings::SetDailyMinutes(const wxString& minutes) const
+{
+    return Write(modSettings::DailyMinutesKey, minutes);
+}
+
+bool Settings::SetBedtime(const wxString& bedtime) const
+{
+    return Write(modSettings::BedtimeKey, bedtime);
 }
 
 void Settings::Reset() const

@@ -29,6 +29,10 @@ public:
     wxString AllowedSites() const;
     wxString AllowedToday() const;
 
+    // The time limits as written; TimeLimits::Parse reads them.
+    wxString DailyMinutes() const;
+    wxString Bedtime() const;
+
     // Every value LoadSettings reads: all but the password.
     LoadedSettingsRecord Loaded() const;
 
@@ -57,6 +61,8 @@ public:
     bool SetOnlyAllowedSites(bool on) const;
     bool SetAllowedSites(const wxString& rules) const;
     bool SetAllowedToday(const wxString& stored) const;
+    bool SetDailyMinutes(const wxString& minutes) const;
+    bool SetBedtime(const wxString& bedtime) const;
 
     // The Default command: the links emptied, the start page the maker's.
     void Reset() const;

@@ -1,13 +1,11 @@
 #include "settings/SettingsStore.h"
 
+#include "settings/IniText.h"
 #include "settings/SafeFile.h"
 #include "settings/UserFolders.h"
 #include "settings/modSettings.h"
 
-#include <wx/datetime.h>
 #include <wx/fileconf.h>
-#include <wx/log.h>
-#include <wx/sstream.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -71,35 +69,6 @@ private:
     int m_error = 0;
 };
 
-// Collects what wxFileConfig's parser complains about instead of letting it
-// reach the user as a pop-up.
-class ParseProblems : public wxLog
-{
-public:
-    ParseProblems() : m_previous(wxLog::SetActiveTarget(this)) {}
-    ~ParseProblems() override { wxLog::SetActiveTarget(m_previous); }
-
-    const wxString& FirstError() const { return m_firstError; }
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override
-    {
-        if (level <= wxLOG_Error && m_firstError.empty())
-            m_firstError = msg;
-    }
-
-private:
-    wxLog* m_previous;
-    wxString m_firstError;
-};
-
-std::unique_ptr<wxFileConfig> EmptyConfig()
-{
-    auto config = std::make_unique<wxFileConfig>(wxString(), wxString(), wxString(), wxString(), 0);
-    config->SetExpandEnvVars(false);
-    return config;
-}
-
 struct LoadedFile
 {
     enum class State { Missing, Good, Damaged, Unreadable } state = State::Missing;
@@ -109,70 +78,13 @@ struct LoadedFile
     std::set<wxString> lostKeys;           // keys of lines too damaged to read
 };
 
-// The key a raw line names, if it names one in plain ASCII.
-wxString KeyOfLine(const std::string& line)
-{
-    const size_t equals = line.find('=');
-    if (equals == std::string::npos)
-        return wxString();
-    const wxString key = wxString::FromUTF8(line.substr(0, equals)).Trim().Trim(false);
-    return key.IsAscii() ? key : wxString();
-}
-
-// The values alone: the parser keeps the lines it skipped, to write them back.
-std::unique_ptr<wxFileConfig> CleanCopy(wxFileConfig& parsed)
-{
-    auto copy = EmptyConfig();
-    wxString group;
-    long groupIndex = 0;
-    for (bool more = parsed.GetFirstGroup(group, groupIndex); more; more = parsed.GetNextGroup(group, groupIndex)) {
-        const wxString groupPath = "/" + group;
-        parsed.SetPath(groupPath);
-        wxString entry;
-        long entryIndex = 0;
-        for (bool any = parsed.GetFirstEntry(entry, entryIndex); any; any = parsed.GetNextEntry(entry, entryIndex))
-            copy->Write(groupPath + "/" + entry, parsed.Read(entry, wxString()));
-        parsed.SetPath("/");
-    }
-    return copy;
-}
-
-// Parses the text, keeping every line that can be read: lines that are not
-// UTF-8 or hold NUL bytes are dropped, and the parser skips what it cannot
-// read. Any of that marks the file as damaged.
 void Parse(LoadedFile& loaded)
 {
-    std::string bytes = loaded.bytes;
-    // Editors on other systems like to start the file with a byte order mark.
-    if (bytes.starts_with("\xEF\xBB\xBF"))
-        bytes.erase(0, 3);
-
-    wxString text;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        if (end == std::string::npos)
-            end = bytes.size();
-        const std::string line = bytes.substr(start, end - start);
-        start = end + 1;
-        const wxString decoded = wxString::FromUTF8(line.data(), line.size());
-        if (line.find('\0') != std::string::npos || (decoded.empty() && !line.empty())) {
-            loaded.problem = "it is not UTF-8 text";
-            loaded.lostKeys.insert(KeyOfLine(line));
-            continue;
-        }
-        text += decoded + "\n";
-    }
-
-    ParseProblems problems;
-    wxStringInputStream stream(text);
-    loaded.config = std::make_unique<wxFileConfig>(stream, wxConvUTF8);
-    loaded.config->SetExpandEnvVars(false);
-    if (loaded.problem.empty())
-        loaded.problem = problems.FirstError();
+    ParsedIni parsed = ParseIni(loaded.bytes);
+    loaded.config = std::move(parsed.config);
+    loaded.problem = std::move(parsed.problem);
+    loaded.lostKeys = std::move(parsed.lostKeys);
     loaded.state = loaded.problem.empty() ? LoadedFile::State::Good : LoadedFile::State::Damaged;
-    if (loaded.state == LoadedFile::State::Damaged)
-        loaded.config = CleanCopy(*loaded.config);
 }
 
 LoadedFile LoadFile(const fs::path& path)
@@ -182,7 +94,7 @@ LoadedFile LoadFile(const fs::path& path)
     switch (file.outcome) {
     case FileBytes::Outcome::Missing:
         loaded.state = LoadedFile::State::Missing;
-        loaded.config = EmptyConfig();
+        loaded.config = EmptyIni();
         return loaded;
     case FileBytes::Outcome::Failed:
         loaded.state = LoadedFile::State::Unreadable;
@@ -217,14 +129,6 @@ void ReportOnce(const fs::path& path, const wxString& message)
     last = message;
 }
 
-std::string Serialise(wxFileConfig& config)
-{
-    wxStringOutputStream text;
-    config.Save(text, wxConvUTF8);
-    const wxScopedCharBuffer utf8 = text.GetString().utf8_str();
-    return std::string(utf8.data(), utf8.length());
-}
-
 // Keeps a damaged file beside the store under a dated name, exactly as it was,
 // and replaces it with what could still be read from it. Called with the
 // store's lock held. Returns 0, or the errno of the step that failed; the
@@ -232,28 +136,9 @@ std::string Serialise(wxFileConfig& config)
 int SetAside(const fs::path& path, LoadedFile& loaded)
 {
     const fs::path target = FollowLinks(path);
-    const std::string stamp(wxDateTime::Now().Format("%Y%m%d-%H%M%S").utf8_str());
     fs::path kept;
-    int fd = -1;
-    for (int n = 1; fd < 0; ++n) {
-        kept = target;
-        kept += ".damaged-" + stamp + (n > 1 ? "-" + std::to_string(n) : std::string());
-        fd = ::open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST)
-            return errno;
-    }
-    FileDescriptor out(fd);
-    // A copy, not a rename: the settings file never goes missing on the way.
-    if (::write(out.get(), loaded.bytes.data(), loaded.bytes.size()) != ssize_t(loaded.bytes.size()) ||
-        ::fsync(out.get()) != 0) {
-        const int error = errno ? errno : EIO;
-        ::unlink(kept.c_str());
+    if (const int error = SetAsideDamaged(target, loaded.bytes, SerialiseIni(*loaded.config), kept))
         return error;
-    }
-    if (const int error = ReplaceFileAtomically(target, Serialise(*loaded.config), 0600)) {
-        ::unlink(kept.c_str());
-        return error;
-    }
     Report(wxString::Format("The settings file \"%s\" was damaged (%s). It has been kept as \"%s\", and the "
                             "settings that could still be read are in use.",
                             PathText(path), loaded.problem, PathText(kept)));
@@ -374,7 +259,7 @@ bool SettingsStore::Write(const wxString& app, const wxString& section, const wx
 
     const fs::path target = FollowLinks(path);
     RemoveStaleTemporaries(target);
-    if (const int error = ReplaceFileAtomically(target, Serialise(*loaded.config), 0600))
+    if (const int error = ReplaceFileAtomically(target, SerialiseIni(*loaded.config), 0600))
         return failed(ErrorText(error));
     return true;
 }

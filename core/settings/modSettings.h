@@ -22,6 +22,8 @@ struct LoadedSettingsRecord
     bool OnlyAllowedSites = false;
     wxString AllowedSites;
     wxString AllowedToday;
+    wxString DailyMinutes;
+    wxString Bedtime;
 };
 
 namespace modSettings {
@@ -34,6 +36,8 @@ inline const wxString ParentalKey = "Parental";
 inline const wxString OnlyAllowedSitesKey = "OnlyAllowedSites";  // "1": only the allowed sites open
 inline const wxString AllowedSitesKey = "AllowedSites";          // the rules, separated by spaces
 inline const wxString AllowedTodayKey = "AllowedToday";          // "YYYY-MM-DD rule rule": allowed that day only
+inline const wxString DailyMinutesKey = "DailyMinutes";      // minutes a day: one number, or seven from Monday
+inline const wxString BedtimeKey = "Bedtime";                // "HH:MM-HH:MM": browsing closed, local time
 wxString LinkNameKey(int n);  // n is 1 to 4
 wxString LinkKey(int n);
 wxString IconKey(int n);

@@ -3,6 +3,8 @@
 #include <wx/tokenzr.h>
 
 #include <algorithm>
+#include <ctime>
+#include <utility>
 
 namespace {
 
@@ -71,25 +73,165 @@ bool InBedtime(const Bedtime& bedtime, int minuteOfDay)
     return minuteOfDay >= bedtime.from || minuteOfDay < bedtime.to;  // across midnight
 }
 
-UsageCounter::UsageCounter(wxString day, std::int64_t seconds) : m_day(std::move(day)), m_seconds(std::max<std::int64_t>(0, seconds))
+wxString ClockText(int minuteOfDay)
 {
+    return wxString::Format("%02d:%02d", minuteOfDay / 60, minuteOfDay % 60);
+}
+
+TimeLimits TimeLimits::Parse(const wxString& dailyMinutes, const wxString& bedtime)
+{
+    return {ParseDailyMinutes(dailyMinutes), ParseBedtime(bedtime)};
+}
+
+LocalTime LocalTimeAt(std::int64_t secondsSince1970)
+{
+    const std::time_t when = std::time_t(secondsSince1970);
+    std::tm local{};
+    localtime_r(&when, &local);
+    return {wxString::Format("%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
+            (local.tm_wday + 6) % 7, local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec};
+}
+
+TimeStatus DecideTime(const TimeLimits& limits, const DayUsage& usage, const LocalTime& now)
+{
+    // The use of an earlier day is no use today.
+    const DayUsage today = usage.day >= now.day ? usage : DayUsage{now.day};
+    TimeStatus status;
+    if (today.noLimit)
+        return status;
+
+    std::optional<std::int64_t> left;
+    const auto closesIn = [&left](std::int64_t seconds) { left = left ? std::min(*left, seconds) : seconds; };
+    if (const auto minutes = limits.daily.minutes[size_t(now.weekday)]) {
+        const std::int64_t allowance = (std::int64_t(*minutes) + today.extraMinutes) * 60;
+        if (today.seconds >= allowance)
+            status.closed = Closed::TimeUp;
+        closesIn(std::max<std::int64_t>(0, allowance - today.seconds));
+    }
+    if (const auto& bedtime = limits.bedtime.bedtime) {
+        if (!InBedtime(*bedtime, now.secondOfDay / 60))
+            closesIn((std::int64_t(bedtime->from) * 60 - now.secondOfDay + 86400) % 86400);
+        else if (today.seconds < today.bedtimeGrace)
+            closesIn(today.bedtimeGrace - today.seconds);
+        else if (status.closed == Closed::No)
+            status.closed = Closed::Bedtime;
+    }
+    status.secondsLeft = status.closed == Closed::No ? left : std::optional<std::int64_t>(0);
+    return status;
+}
+
+wxString TimeTodayText(std::int64_t usedSeconds, const TimeStatus& status)
+{
+    const auto minutes = [](std::int64_t count) { return wxString::Format(count == 1 ? "%lld minute" : "%lld minutes",
+                                                                          static_cast<long long>(count)); };
+    const wxString used = "Used today: " + minutes(usedSeconds / 60) + ". ";
+    switch (status.closed) {
+    case Closed::TimeUp:
+        return used + "Today's time is used up.";
+    case Closed::Bedtime:
+        return used + "It is bedtime.";
+    case Closed::No:
+        break;
+    }
+    return used + (status.secondsLeft ? "Left today: " + minutes((*status.secondsLeft + 59) / 60) + "."
+                                      : wxString("No limit today."));
+}
+
+wxString WhenOpenAgain(const TimeLimits& limits, Closed closed, const LocalTime& now)
+{
+    static const char* const kWeekdays[] = {"Monday", "Tuesday", "Wednesday", "Thursday",
+                                            "Friday", "Saturday", "Sunday"};
+    // The first moment from now on that neither a used or empty allowance
+    // nor the bedtime holds browsing closed.
+    for (int ahead = closed == Closed::TimeUp ? 1 : 0; ahead <= 7; ++ahead) {
+        const int weekday = (now.weekday + ahead) % 7;
+        if (limits.daily.minutes[size_t(weekday)] == 0)
+            continue;
+        int opens = ahead == 0 ? now.secondOfDay / 60 : 0;
+        if (limits.bedtime.bedtime && InBedtime(*limits.bedtime.bedtime, opens))
+            opens = limits.bedtime.bedtime->to;
+        if (opens < (ahead == 0 ? now.secondOfDay / 60 : 0))
+            continue;  // the bedtime ends tomorrow morning: looked at on the next day
+        const wxString at = opens > 0 ? " at " + ClockText(opens) : wxString();
+        if (ahead == 0)
+            return at.Mid(1);
+        return (ahead == 1 ? wxString("tomorrow") : "on " + wxString(kWeekdays[weekday])) + at;
+    }
+    return "when a grown-up says so";
+}
+
+wxArrayString MoreTimeTexts()
+{
+    wxArrayString texts;
+    for (const char* text : {"15 more minutes today", "30 more minutes today", "60 more minutes today",
+                             "No limits for the rest of today"})
+        texts.Add(text);
+    return texts;
+}
+
+DayUsage GiveMoreTime(DayUsage usage, MoreTime more, const TimeLimits& limits, const LocalTime& now)
+{
+    if (usage.day < now.day)
+        usage = DayUsage{now.day};
+    if (more == MoreTime::NoLimitToday) {
+        usage.noLimit = true;
+        return usage;
+    }
+    const int minutes = more == MoreTime::Minutes15 ? 15 : more == MoreTime::Minutes30 ? 30 : 60;
+    if (const auto allowance = limits.daily.minutes[size_t(now.weekday)]) {
+        // Time used past the allowance (a lowered allowance, the last tick)
+        // is forgiven first, so that the child gets every minute given.
+        const std::int64_t over = usage.seconds - (std::int64_t(*allowance) + usage.extraMinutes) * 60;
+        if (over > 0)
+            usage.extraMinutes += int((over + 59) / 60);
+        usage.extraMinutes += minutes;
+    }
+    if (limits.bedtime.bedtime && InBedtime(*limits.bedtime.bedtime, now.secondOfDay / 60))
+        usage.bedtimeGrace = std::max(usage.bedtimeGrace, usage.seconds) + minutes * 60;
+    return usage;
+}
+
+std::optional<wxString> EndingNotes::Due(std::optional<std::int64_t> secondsLeft)
+{
+    if (!secondsLeft || *secondsLeft > 5 * 60) {
+        m_fiveShown = m_oneShown = false;
+        return std::nullopt;
+    }
+    if (*secondsLeft > 60) {
+        m_oneShown = false;
+        if (std::exchange(m_fiveShown, true))
+            return std::nullopt;
+        return wxString::Format("%d minutes left to play", int((*secondsLeft + 59) / 60));
+    }
+    if (*secondsLeft <= 0 || std::exchange(m_oneShown, true))
+        return std::nullopt;
+    m_fiveShown = true;
+    return wxString("1 minute left to play");
+}
+
+UsageCounter::UsageCounter(DayUsage usage) : m_usage(std::move(usage))
+{
+    m_usage.seconds = std::max<std::int64_t>(0, m_usage.seconds);
+}
+
+bool UsageCounter::InUse(const Moment& moment)
+{
+    return moment.windowActive && (moment.mediaPlaying || moment.now - moment.lastInput < IdleAfter.count());
 }
 
 void UsageCounter::Tick(const Moment& moment)
 {
     // A new calendar day starts from nothing; going back to an earlier day
     // (the clock moved back) keeps the later day's count.
-    if (moment.day > m_day) {
-        m_day = moment.day;
-        m_seconds = 0;
+    if (moment.day > m_usage.day) {
+        m_usage = DayUsage{moment.day};
         m_lastTick = -1;
     }
-    const bool counting = moment.windowActive && (moment.mediaPlaying || moment.now - moment.lastInput <
-                                                                              IdleAfter.count());
+    const bool counting = InUse(moment);
     // Only forward steps count, and never more than a tick's worth: a clock
     // moved back, or forward across a sleep, neither gives time nor takes it.
     // Counting goes on from wherever the clock now stands.
     if (counting && m_lastTick >= 0 && moment.now > m_lastTick)
-        m_seconds += std::min<std::int64_t>(moment.now - m_lastTick, 60);
+        m_usage.seconds += std::min<std::int64_t>(moment.now - m_lastTick, 60);
     m_lastTick = counting ? moment.now : -1;
 }

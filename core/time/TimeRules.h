@@ -1,5 +1,6 @@
 #pragma once
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <array>
@@ -8,8 +9,9 @@
 #include <optional>
 
 // The daily allowance and the bedtime, as the parent writes them, and the
-// rules by which the program counts the child's time. Clock and input are
-// passed in, so that every rule can be tested without waiting.
+// rules by which the program counts the child's time and closes browsing.
+// Clock and input are passed in, so that every rule can be tested without
+// waiting.
 
 // "DailyMinutes": one number for every day, or seven separated by spaces,
 // Monday first. A value that is not a whole number from 0 to 1440 means no
@@ -34,8 +36,94 @@ struct ParsedBedtime
 };
 ParsedBedtime ParseBedtime(const wxString& text);
 
+// "HH:MM" for a minute of the day.
+wxString ClockText(int minuteOfDay);
+
 // Whether the minute of the day falls in the bedtime.
 bool InBedtime(const Bedtime& bedtime, int minuteOfDay);
+
+// Both limits as the settings hold them.
+struct TimeLimits
+{
+    DailyMinutes daily;
+    ParsedBedtime bedtime;
+
+    static TimeLimits Parse(const wxString& dailyMinutes, const wxString& bedtime);
+};
+
+// A moment as the local calendar sees it.
+struct LocalTime
+{
+    wxString day;          // "YYYY-MM-DD"
+    int weekday = 0;       // 0 is Monday
+    int secondOfDay = 0;
+};
+LocalTime LocalTimeAt(std::int64_t secondsSince1970);
+
+// One local calendar day's use and what the parent gave that day. It is
+// what the usage file keeps.
+struct DayUsage
+{
+    wxString day;                 // "YYYY-MM-DD"
+    std::int64_t seconds = 0;     // counted so far
+    int extraMinutes = 0;         // given on top of the day's allowance
+    std::int64_t bedtimeGrace = 0;  // bedtime stays open until this much is counted
+    bool noLimit = false;         // the parent ended the limits for the day
+
+    bool operator==(const DayUsage&) const = default;
+};
+
+enum class Closed
+{
+    No,
+    TimeUp,   // the day's allowance is used
+    Bedtime,
+};
+
+struct TimeStatus
+{
+    Closed closed = Closed::No;
+    std::optional<std::int64_t> secondsLeft;  // until browsing closes; empty while nothing will close it today
+};
+
+// Whether browsing is open now, and for how long.
+TimeStatus DecideTime(const TimeLimits& limits, const DayUsage& usage, const LocalTime& now);
+
+// What the parent reads of today: "Used today: 12 minutes. Left today: 48 minutes."
+wxString TimeTodayText(std::int64_t usedSeconds, const TimeStatus& status);
+
+// When browsing opens again, as the child's page says it: "at 07:00",
+// "tomorrow", "tomorrow at 07:00", "on Monday".
+wxString WhenOpenAgain(const TimeLimits& limits, Closed closed, const LocalTime& now);
+
+// What a parent may give when the child asks for more time.
+enum class MoreTime
+{
+    Minutes15,
+    Minutes30,
+    Minutes60,
+    NoLimitToday,
+};
+
+// The choices as the parent reads them, in the order of MoreTime.
+wxArrayString MoreTimeTexts();
+
+// The day's use after the parent gave more time. Minutes go on top of the
+// allowance and, during bedtime, keep it open as long.
+DayUsage GiveMoreTime(DayUsage usage, MoreTime more, const TimeLimits& limits, const LocalTime& now);
+
+// The friendly notes before the end: one when five minutes are left, one at
+// the last minute. Each shows once until more time moves the end away.
+class EndingNotes
+{
+public:
+    // The note due now, if any: "5 minutes left", "1 minute left".
+    std::optional<wxString> Due(std::optional<std::int64_t> secondsLeft);
+
+private:
+    bool m_fiveShown = false;
+    bool m_oneShown = false;
+};
 
 // Counts the child's time for one local calendar day. Time counts while the
 // main window is active, and stops after IdleAfter without input unless a page
@@ -55,16 +143,19 @@ public:
     };
 
     // Starts from what the day's usage file held (after a restart or a crash).
-    UsageCounter(wxString day, std::int64_t seconds);
+    explicit UsageCounter(DayUsage usage);
 
     // Called at least every few seconds; counts the time since the last tick.
     void Tick(const Moment& moment);
 
-    const wxString& Day() const { return m_day; }
-    std::int64_t UsedSeconds() const { return m_seconds; }
+    // Whether the input or the playing media would count at now.
+    static bool InUse(const Moment& moment);
+
+    const DayUsage& Usage() const { return m_usage; }
+    void SetUsage(DayUsage usage) { m_usage = std::move(usage); }
+    std::int64_t UsedSeconds() const { return m_usage.seconds; }
 
 private:
-    wxString m_day;
-    std::int64_t m_seconds = 0;
+    DayUsage m_usage;
     std::int64_t m_lastTick = -1;
 };

@@ -33,6 +33,9 @@ Verdict DecideSite(const wxString& scheme, const wxString& uri, const SiteLimits
 Verdict DecideNavigation(const PageRequestInfo& request)
 {
     const wxString scheme = SchemeOf(request.uri);
+    // Not even the program's quick links, help page or Browse open then.
+    if (request.timeClosed && scheme != ProgramScheme)
+        return Verdict::Refuse;
     if (scheme == "http" || scheme == "https" || scheme == "about" || scheme == "data" || scheme == "blob")
         return request.sites ? DecideSite(scheme, request.uri, *request.sites) : Verdict::Allow;
     // Local files are for the help page and what the parent typed, not for pages.
@@ -56,7 +59,7 @@ Verdict DecideNavigation(const PageRequestInfo& request)
 Verdict DecideNewWindow(const PageRequestInfo& request)
 {
     const wxString scheme = SchemeOf(request.uri);
-    if (scheme != "http" && scheme != "https")
+    if (request.timeClosed || (scheme != "http" && scheme != "https"))
         return Verdict::Refuse;
     return !request.sites || DecideSite(scheme, request.uri, *request.sites) == Verdict::Allow ? Verdict::OpenHere
                                                                                                 : Verdict::Block;

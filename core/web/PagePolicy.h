@@ -55,6 +55,7 @@ struct PageRequestInfo
     wxString currentUri;           // the document shown when the request came
     MenuItem item = MenuItem::Other;
     const SiteLimits* sites = nullptr;  // null while the allowed-sites mode is off
+    bool timeClosed = false;            // time is up or it is bedtime: only the program's own pages show
 };
 
 enum class Verdict

@@ -19,8 +19,23 @@ const char* const kCloud =
     "<path d='M100 112 q12 8 24 0' stroke='#5a7fa8' stroke-width='5' fill='none' stroke-linecap='round'/>"
     "</svg>";
 
+// A moon among stars for bedtime, a sand glass run out for the end of the day's time.
+const char* const kMoon =
+    "<svg width='220' height='150' viewBox='0 0 220 150' aria-hidden='true'>"
+    "<path d='M130 20 A60 60 0 1 0 170 118 A48 48 0 1 1 130 20 Z' fill='#fff3b0' stroke='#e0b84a' stroke-width='5'/>"
+    "<path d='M40 30 l5 12 12 5 -12 5 -5 12 -5 -12 -12 -5 12 -5 Z M190 40 l4 9 9 4 -9 4 -4 9 -4 -9 -9 -4 9 -4 Z"
+    " M60 110 l3 7 7 3 -7 3 -3 7 -3 -7 -7 -3 7 -3 Z' fill='#9cc7ef'/>"
+    "</svg>";
+const char* const kSandGlass =
+    "<svg width='220' height='150' viewBox='0 0 220 150' aria-hidden='true'>"
+    "<path d='M70 14 H150 M70 136 H150' stroke='#5a7fa8' stroke-width='10' stroke-linecap='round'/>"
+    "<path d='M80 20 Q80 60 110 75 Q140 60 140 20 Z M80 130 Q80 90 110 75 Q140 90 140 130 Z' fill='#ffffff'"
+    " stroke='#9cc7ef' stroke-width='6' stroke-linejoin='round'/>"
+    "<path d='M86 128 Q110 96 134 128 Z' fill='#f2c94c'/>"
+    "</svg>";
+
 wxString FriendlyPage(const wxString& title, const wxString& heading, const wxString& text,
-                      const wxString& button = wxString())
+                      const wxString& button = wxString(), const char* picture = kCloud)
 {
     return "<!DOCTYPE html><html lang='en'><head><meta charset='utf-8'><title>" + title + "</title><style>"
            "body { font-family: 'DejaVu Sans', Verdana, sans-serif; background: #eaf5ff; color: #223;"
@@ -29,27 +44,56 @@ wxString FriendlyPage(const wxString& title, const wxString& heading, const wxSt
            "p { font-size: 1.5em; margin: 0.3em 1em; }"
            "a.big { display: inline-block; margin-top: 1.2em; padding: 0.6em 1.4em; font-size: 1.6em;"
            " background: #1f6fc2; color: #fff; border-radius: 1em; text-decoration: none; }"
-           "</style></head><body>" + kCloud + "<h1>" + heading + "</h1><p>" + text + "</p>" + button +
+           "</style></head><body>" + picture + "<h1>" + heading + "</h1><p>" + text + "</p>" + button +
            "</body></html>";
+}
+
+// The value of "name=..." in a page's query.
+wxString QueryValue(const wxString& query, const wxString& name)
+{
+    const wxString value = query.StartsWith(name + "=") ? query.Mid(name.length() + 1) : wxString();
+    char* unescaped = g_uri_unescape_string(value.utf8_str(), nullptr);
+    const wxString text = unescaped ? wxString::FromUTF8(unescaped) : wxString();
+    g_free(unescaped);
+    return text;
 }
 
 // The site a child asked for, as a name to show: the address's host, safe in HTML.
 wxString AddressIn(const wxString& query)
 {
-    const wxString value = query.StartsWith("address=") ? query.Mid(8) : wxString();
-    char* address = g_uri_unescape_string(value.utf8_str(), nullptr);
-    const wxString text = address ? wxString::FromUTF8(address) : wxString();
-    g_free(address);
+    return QueryValue(query, "address");
+}
+
+wxString Escaped(const wxString& uri)
+{
+    char* escaped = g_uri_escape_string(uri.utf8_str(), nullptr, FALSE);
+    const wxString text = wxString::FromUTF8(escaped);
+    g_free(escaped);
     return text;
+}
+
+wxString HtmlText(const wxString& text)
+{
+    char* markup = g_markup_escape_text(text.utf8_str(), -1);
+    const wxString html = wxString::FromUTF8(markup);
+    g_free(markup);
+    return html;
+}
+
+wxString TimeClosedPageHtml(bool bedtime, const wxString& query)
+{
+    const wxString opens = HtmlText(QueryValue(query, "opens"));
+    const wxString ask = "<a class='big' id='ask' href='" + kCommandPrefix + AskCommand + "'>Ask a grown&#8209;up</a>";
+    const wxString when = opens.empty() ? wxString() : "You can play again <b>" + opens + "</b>.";
+    return bedtime ? FriendlyPage("Bedtime", "It's bedtime. Sleep well!", when, ask, kMoon)
+                   : FriendlyPage("Time's up", "That's all for today!", when, ask, kSandGlass);
 }
 
 wxString SiteNameOf(const wxString& query)
 {
     GUri* parsed = g_uri_parse(AddressIn(query).utf8_str(), G_URI_FLAGS_NONE, nullptr);
     const char* host = parsed ? g_uri_get_host(parsed) : nullptr;
-    char* markup = g_markup_escape_text(host && *host ? host : "this site", -1);
-    const wxString name = wxString::FromUTF8(markup);
-    g_free(markup);
+    const wxString name = HtmlText(wxString::FromUTF8(host && *host ? host : "this site"));
     if (parsed)
         g_uri_unref(parsed);
     return name;
@@ -72,10 +116,17 @@ wxString ProgramPageUri(const wxString& name)
 
 wxString BlockedPageUri(const wxString& address)
 {
-    char* escaped = g_uri_escape_string(address.utf8_str(), nullptr, FALSE);
-    const wxString uri = ProgramPageUri(BlockedPage) + "?address=" + wxString::FromUTF8(escaped);
-    g_free(escaped);
-    return uri;
+    return ProgramPageUri(BlockedPage) + "?address=" + Escaped(address);
+}
+
+wxString TimeClosedPageUri(bool bedtime, const wxString& opens)
+{
+    return ProgramPageUri(bedtime ? BedtimePage : TimesUpPage) + "?opens=" + Escaped(opens);
+}
+
+bool IsTimeClosedPage(const wxString& uri)
+{
+    return uri.StartsWith(ProgramPageUri(TimesUpPage) + "?") || uri.StartsWith(ProgramPageUri(BedtimePage) + "?");
 }
 
 wxString BlockedAddressOf(const wxString& uri)
@@ -90,6 +141,8 @@ wxString ProgramPageHtml(const wxString& uri)
     const wxString name = page.BeforeFirst('?');
     if (name == BlockedPage)
         return BlockedPageHtml(page.AfterFirst('?'));
+    if (name == TimesUpPage || name == BedtimePage)
+        return TimeClosedPageHtml(name == BedtimePage, page.AfterFirst('?'));
     if (name == CrashedPage)
         return FriendlyPage("Oops! This page stopped working", "Oops! This page stopped working.",
                             "Ask a grown-up for help, or press Ctrl and H together to see the help page.");

@@ -16,12 +16,19 @@ wxString ProgramPageHtml(const wxString& uri);
 wxString BlockedPageUri(const wxString& address);
 wxString BlockedAddressOf(const wxString& uri);
 
+// The page shown while browsing is closed: the day's time is used, or it is
+// bedtime. opens says when browsing opens again ("tomorrow at 07:00").
+wxString TimeClosedPageUri(bool bedtime, const wxString& opens);
+bool IsTimeClosedPage(const wxString& uri);
+
 // "start" for "skyquill://command/start"; empty when the address is no command.
 wxString ProgramCommandOf(const wxString& uri);
 
 inline const wxString CrashedPage = "crashed";
 inline const wxString UnresponsivePage = "unresponsive";
 inline const wxString BlockedPage = "blocked";
+inline const wxString TimesUpPage = "timesup";
+inline const wxString BedtimePage = "bedtime";
 inline const wxString StartCommand = "start";
 inline const wxString BackCommand = "back";
 inline const wxString AskCommand = "ask";

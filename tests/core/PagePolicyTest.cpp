@@ -106,6 +106,32 @@ TEST(PagePolicyTest, InTheAllowedSitesModeOnlyTheParentsSitesAndTheAlwaysAllowed
         << "with the mode off, the web is open as before";
 }
 
+TEST(PagePolicyTest, WhileTimeIsUpOnlyTheProgramsOwnPagesOpen)
+{
+    const SiteLimits sites{SiteRules::FromText("kids.example"), SiteRules::SitesOf({"https://start.example/"})};
+    const char* const timesUp = "skyquill://page/timesup?opens=tomorrow";
+    const NavigationCase cases[] = {
+        {PageRequest::Navigate, timesUp, true, "https://kids.example/", Verdict::Allow},
+        {PageRequest::Navigate, "skyquill://command/ask", false, timesUp, Verdict::RunCommand},
+        // A quick link, the help page, Browse: the program's own navigations too.
+        {PageRequest::Navigate, "https://start.example/", true, timesUp, Verdict::Refuse},
+        {PageRequest::Navigate, "file:///opt/tovia/help.htm", true, timesUp, Verdict::Refuse},
+        // Back in the page's history, a frame, a script of the old page.
+        {PageRequest::Navigate, "https://kids.example/game", false, timesUp, Verdict::Refuse},
+        {PageRequest::Navigate, "about:blank", false, timesUp, Verdict::Refuse},
+        {PageRequest::Navigate, "data:text/html,hi", false, timesUp, Verdict::Refuse},
+        {PageRequest::OpenWindow, "https://kids.example/new", false, timesUp, Verdict::Refuse},
+    };
+    for (const SiteLimits* limits : {static_cast<const SiteLimits*>(nullptr), &sites}) {
+        for (const auto& c : cases) {
+            EXPECT_EQ(DecidePageRequest({.kind = c.kind, .uri = c.uri, .askedByProgram = c.askedByProgram,
+                                         .currentUri = c.current, .sites = limits, .timeClosed = true}),
+                      c.verdict)
+                << c.uri << (limits ? " with allowed sites" : "");
+        }
+    }
+}
+
 TEST(PagePolicyTest, WhatOpensAWindowTouchesTheDiskOrReachesAnotherProgramIsRefused)
 {
     const struct { PageRequest kind; Verdict verdict; } cases[] = {
@@ -161,6 +187,12 @@ TEST(ProgramPagesTest, FriendlyPagesAndTheirCommands)
     for (const char* address : {"<script>alert(1)</script>", "http://a.example/%3Cscript%3E", "http://'\"><b>x/"})
         EXPECT_FALSE(ProgramPageHtml(BlockedPageUri(address)).Contains("<script")) << address;
     EXPECT_TRUE(ProgramPageHtml(ProgramPageUri(BlockedPage) + "?address=%3Cscript%3E").Contains("this site"));
+    const wxString bedtime = ProgramPageHtml(TimeClosedPageUri(true, "tomorrow at 07:00"));
+    EXPECT_TRUE(bedtime.Contains("<b>tomorrow at 07:00</b>"));
+    EXPECT_TRUE(bedtime.Contains("skyquill://command/ask"));
+    EXPECT_TRUE(IsTimeClosedPage(TimeClosedPageUri(false, "tomorrow")));
+    EXPECT_FALSE(IsTimeClosedPage(BlockedPageUri("http://a.example/")));
+    EXPECT_FALSE(ProgramPageHtml(TimeClosedPageUri(false, "<script>x</script>")).Contains("<script"));
     EXPECT_EQ(ProgramCommandOf("skyquill://command/start"), "start");
     EXPECT_EQ(ProgramCommandOf("skyquill://page/crashed"), "");
 }

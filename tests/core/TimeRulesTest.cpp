@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -76,7 +77,7 @@ struct Tick
 
 std::int64_t Count(const char* startDay, std::int64_t startSeconds, const std::vector<Tick>& ticks)
 {
-    UsageCounter counter(startDay, startSeconds);
+    UsageCounter counter(DayUsage{startDay, startSeconds});
     for (const Tick& t : ticks)
         counter.Tick({t.at, t.day, t.active, t.lastInputAt, t.media});
     return counter.UsedSeconds();
@@ -108,6 +109,149 @@ TEST(TimeRulesTest, TimeCountsWhileTheWindowIsActiveAndInUse)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Count(d, c.start, c.ticks), c.used) << c.name;
+}
+
+// A local moment: day, weekday (0 is Monday) and "HH:MM".
+LocalTime At(const char* day, int weekday, const char* clock)
+{
+    int hours = 0, minutes = 0;
+    std::sscanf(clock, "%d:%d", &hours, &minutes);
+    return {day, weekday, hours * 3600 + minutes * 60};
+}
+
+TEST(TimeRulesTest, BrowsingClosesWhenTheDaysMinutesAreUsedOrAtBedtime)
+{
+    const char* sun = "2026-12-13";
+    const std::optional<std::int64_t> none;
+    const struct {
+        const char* name;
+        const char* minutes;
+        const char* bedtime;
+        DayUsage usage;
+        LocalTime now;
+        Closed closed;
+        std::optional<std::int64_t> left;
+    } cases[] = {
+        {"no limits at all", "", "", {sun, 5000}, At(sun, 6, "12:00"), Closed::No, none},
+        {"time left", "60", "", {sun, 600}, At(sun, 6, "12:00"), Closed::No, 3000},
+        {"time used", "60", "", {sun, 3600}, At(sun, 6, "12:00"), Closed::TimeUp, 0},
+        {"zero minutes: closed all day", "0", "", {sun, 0}, At(sun, 6, "09:00"), Closed::TimeUp, 0},
+        {"Sunday's own value", "30 30 30 30 30 120 120", "", {sun, 3600}, At(sun, 6, "12:00"), Closed::No, 3600},
+        {"Monday's own value", "30 30 30 30 30 120 120", "", {"2026-12-14", 1800}, At("2026-12-14", 0, "12:00"),
+         Closed::TimeUp, 0},
+        {"garbage for a day means no limit that day", "30 30 30 30 30 30 lots", "", {sun, 9000},
+         At(sun, 6, "12:00"), Closed::No, none},
+        {"minutes given on top", "60", "", {sun, 3600, 15}, At(sun, 6, "12:00"), Closed::No, 900},
+        {"yesterday's use is no use today", "60", "", {"2026-12-12", 3600}, At(sun, 6, "12:00"), Closed::No, 3600},
+        {"no limits for the rest of today", "0", "19:30-07:00", {sun, 9000, 0, 0, true}, At(sun, 6, "21:00"),
+         Closed::No, none},
+        {"bedtime across midnight, evening", "", "19:30-07:00", {sun, 0}, At(sun, 6, "19:30"), Closed::Bedtime, 0},
+        {"bedtime across midnight, morning", "", "19:30-07:00", {sun, 0}, At(sun, 6, "06:59"), Closed::Bedtime, 0},
+        {"bedtime over", "", "19:30-07:00", {sun, 0}, At(sun, 6, "07:00"), Closed::No, (12 * 60 + 30) * 60},
+        {"bedtime comes before the minutes run out", "120", "19:30-07:00", {sun, 0}, At(sun, 6, "19:00"),
+         Closed::No, 1800},
+        {"bedtime after midnight", "", "00:30-06:00", {sun, 0}, At(sun, 6, "23:45"), Closed::No, 45 * 60},
+        {"minutes given at bedtime keep it open", "", "19:30-07:00", {sun, 100, 0, 1000}, At(sun, 6, "20:00"),
+         Closed::No, 900},
+        {"given minutes at bedtime used up", "", "19:30-07:00", {sun, 1000, 0, 1000}, At(sun, 6, "20:00"),
+         Closed::Bedtime, 0},
+        {"both: the used minutes say more", "60", "13:00-15:00", {sun, 3600}, At(sun, 6, "14:00"), Closed::TimeUp, 0},
+    };
+    for (const auto& c : cases) {
+        const TimeStatus status = DecideTime(TimeLimits::Parse(c.minutes, c.bedtime), c.usage, c.now);
+        EXPECT_EQ(status.closed, c.closed) << c.name;
+        EXPECT_EQ(status.secondsLeft, c.left) << c.name;
+    }
+}
+
+TEST(TimeRulesTest, TheChildIsToldWhenBrowsingOpensAgain)
+{
+    const char* sun = "2026-12-13";
+    const struct {
+        const char* minutes;
+        const char* bedtime;
+        Closed closed;
+        LocalTime now;
+        const char* when;
+    } cases[] = {
+        {"60", "", Closed::TimeUp, At(sun, 6, "15:00"), "tomorrow"},
+        {"60", "19:30-07:00", Closed::TimeUp, At(sun, 6, "15:00"), "tomorrow at 07:00"},
+        {"", "19:30-07:00", Closed::Bedtime, At(sun, 6, "20:00"), "tomorrow at 07:00"},
+        {"", "19:30-07:00", Closed::Bedtime, At(sun, 6, "02:00"), "at 07:00"},
+        {"", "13:00-15:00", Closed::Bedtime, At(sun, 6, "14:00"), "at 15:00"},
+        {"60 0 0 60 60 60 60", "", Closed::TimeUp, At(sun, 6, "15:00"), "tomorrow"},
+        {"60 60 60 60 60 0 0", "", Closed::TimeUp, At("2026-12-11", 4, "15:00"), "on Monday"},
+        {"0", "", Closed::TimeUp, At(sun, 6, "15:00"), "when a grown-up says so"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WhenOpenAgain(TimeLimits::Parse(c.minutes, c.bedtime), c.closed, c.now), c.when)
+            << c.minutes << " / " << c.bedtime;
+}
+
+TEST(TimeRulesTest, MoreTimeOpensBrowsingForExactlyWhatWasGiven)
+{
+    const char* sun = "2026-12-13";
+    const struct {
+        const char* name;
+        const char* minutes;
+        const char* bedtime;
+        DayUsage usage;
+        MoreTime more;
+        LocalTime now;
+        std::optional<std::int64_t> left;
+    } cases[] = {
+        {"time used up", "60", "", {sun, 3600}, MoreTime::Minutes15, At(sun, 6, "15:00"), 900},
+        {"a tick past the end", "60", "", {sun, 3604}, MoreTime::Minutes30, At(sun, 6, "15:00"), 1800 - 4 + 60},
+        {"the allowance was lowered below the use", "30", "", {sun, 3600}, MoreTime::Minutes15, At(sun, 6, "15:00"),
+         900},
+        {"while time is left, it adds up", "60", "", {sun, 3000}, MoreTime::Minutes60, At(sun, 6, "15:00"), 4200},
+        {"at bedtime", "", "19:30-07:00", {sun, 500}, MoreTime::Minutes15, At(sun, 6, "20:00"), 900},
+        {"at bedtime with minutes used up", "60", "19:30-07:00", {sun, 3600}, MoreTime::Minutes30,
+         At(sun, 6, "20:00"), 1800},
+        {"yesterday's gifts do not count", "60", "", {"2026-12-12", 3600, 60}, MoreTime::Minutes15,
+         At(sun, 6, "15:00"), 4500},
+        {"no limits today", "0", "19:30-07:00", {sun, 0}, MoreTime::NoLimitToday, At(sun, 6, "20:00"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const TimeLimits limits = TimeLimits::Parse(c.minutes, c.bedtime);
+        const DayUsage given = GiveMoreTime(c.usage, c.more, limits, c.now);
+        const TimeStatus status = DecideTime(limits, given, c.now);
+        EXPECT_EQ(status.closed, Closed::No) << c.name;
+        EXPECT_EQ(status.secondsLeft, c.left) << c.name;
+    }
+    // The day after, the gifts are gone.
+    const TimeLimits hour = TimeLimits::Parse("60", "");
+    const DayUsage given = GiveMoreTime({sun, 3600}, MoreTime::NoLimitToday, hour, At(sun, 6, "15:00"));
+    UsageCounter counter(given);
+    counter.Tick({100, "2026-12-14", true, 100, false});
+    EXPECT_EQ(DecideTime(hour, counter.Usage(), At("2026-12-14", 0, "00:01")).secondsLeft, 3600);
+}
+
+TEST(TimeRulesTest, NotesComeAtFiveMinutesAndAtTheLastMinuteOnce)
+{
+    EndingNotes notes;
+    const std::optional<std::int64_t> none;
+    const struct { std::optional<std::int64_t> left; const char* note; } steps[] = {
+        {none, nullptr},
+        {3600, nullptr},
+        {301, nullptr},
+        {300, "5 minutes left to play"},
+        {295, nullptr},
+        {61, nullptr},
+        {60, "1 minute left to play"},
+        {30, nullptr},
+        {0, nullptr},
+        // More time given: the notes come again at their moments.
+        {900, nullptr},
+        {240, "4 minutes left to play"},
+        {50, "1 minute left to play"},
+    };
+    for (const auto& step : steps) {
+        const auto note = notes.Due(step.left);
+        EXPECT_EQ(note.has_value(), step.note != nullptr) << (step.left ? *step.left : -1);
+        if (note && step.note)
+            EXPECT_EQ(*note, step.note);
+    }
 }
 
 } // namespace

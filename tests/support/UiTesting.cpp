@@ -79,7 +79,8 @@ Program& UiTest::TheProgram(const wxString& programFolder)
 {
     if (!m_program)
         m_program = std::make_unique<Program>(Settings::ForCurrentUser(),
-                                              programFolder.empty() ? ApplicationInfo::AppFolder() : programFolder);
+                                              programFolder.empty() ? ApplicationInfo::AppFolder() : programFolder,
+                                              nullptr, programClock);
     return *m_program;
 }
 

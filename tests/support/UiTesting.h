@@ -14,6 +14,7 @@
 #include <wx/string.h>
 #include <wx/textdlg.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -129,6 +130,9 @@ protected:
     // window exists (not yet shown), the others come when asked for.
     // programFolder holds the help page and receives chosen pictures.
     Program& TheProgram(const wxString& programFolder = wxString());
+
+    // The clock the program is started with; empty: the real one.
+    std::function<std::int64_t()> programClock;
 
     // Ends the program (its windows must be closed already); the next
     // TheProgram() starts a new one.

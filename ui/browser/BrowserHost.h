@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/Settings.h"
+#include "time/TimeRules.h"
 #include "web/GrownUpChoice.h"
 
 #include <wx/string.h>
@@ -29,11 +30,18 @@ public:
     // Lets a blocked address through as the parent chose; false when it stays blocked.
     virtual bool AllowBlocked(const wxString& address, GrownUpChoice choice) = 0;
 
+    // The child used keyboard or mouse in the main window.
+    virtual void ChildInput() = 0;
+
+    // The parent gives more time today (from the time's-up page).
+    virtual void GiveMoreTime(MoreTime more) = 0;
+
     // The help page's address, beside the program.
     virtual wxString HelpPage() const = 0;
 
     virtual void ShowParents() = 0;
     virtual void ShowLinkSettings() = 0;
     virtual void ShowAllowedSites() = 0;
+    virtual void ShowTimeLimits() = 0;
     virtual void ShowAbout() = 0;
 };

@@ -96,6 +96,8 @@ public:
     void LoadFromProgram(const wxString& uri);
     void SetSiteLimits(std::shared_ptr<const SiteLimits> limits);
     bool SiteLimitsInForce() const { return !m_sites || m_filterReady; }
+    void SetTimeClosed(bool closed) { m_timeClosed = closed; }
+    bool PlayingMedia();
 
 private:
     static void ApplySwitches(WebKitSettings* settings);
@@ -123,6 +125,8 @@ private:
     static void ProbeAnswered(GObject*, GAsyncResult* result, gpointer self);
     static gboolean LoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, EngineLock* self);
     static void FilterCompiled(GObject* store, GAsyncResult* result, gpointer self);
+    static gboolean Input(GtkWidget*, GdkEvent*, EngineLock* self);
+    static void VideoAnswered(GObject*, GAsyncResult* result, gpointer self);
 
     static wxString RequestUri(WebKitNavigationAction* action)
     {
@@ -165,6 +169,9 @@ private:
     wxString m_blockedRedirect;                    // where the last redirect the filter stops was going
     std::string m_filterRules;                     // what the filter in place (or being compiled) holds
     GCancellable* m_filterCompile = nullptr;
+    bool m_timeClosed = false;
+    bool m_videoPlaying = false;                   // as the page last answered
+    GCancellable* m_videoQuestion = nullptr;
     CrashGuard m_crashGuard;
     wxTimer m_probeWatch;
     wxTimer m_unresponsiveWatch;
@@ -196,6 +203,9 @@ EngineLock::EngineLock(WebBrowser& browser, wxWebView* view)
     g_signal_connect(m_view, "web-process-terminated", G_CALLBACK(&EngineLock::WebProcessTerminated), this);
     g_signal_connect(m_view, "load-failed", G_CALLBACK(&EngineLock::LoadFailed), this);
 
+    // Input is noted before the shortcuts take a key.
+    for (const char* input : {"key-press-event", "button-press-event", "scroll-event", "motion-notify-event"})
+        g_signal_connect(m_view, input, G_CALLBACK(&EngineLock::Input), this);
     g_signal_connect(m_view, "key-press-event", G_CALLBACK(&EngineLock::KeyPress), this);
 
     // Links and files dropped from elsewhere would navigate the page.
@@ -225,9 +235,11 @@ EngineLock::~EngineLock()
         g_cancellable_cancel(m_probe);
         g_object_unref(m_probe);
     }
-    if (m_filterCompile) {
-        g_cancellable_cancel(m_filterCompile);
-        g_object_unref(m_filterCompile);
+    for (GCancellable* pending : {m_filterCompile, m_videoQuestion}) {
+        if (pending) {
+            g_cancellable_cancel(pending);
+            g_object_unref(pending);
+        }
     }
 }
 
@@ -433,7 +445,7 @@ gboolean EngineLock::DecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision
         const PageRequest kind = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ? PageRequest::OpenWindow
                                                                                        : PageRequest::Navigate;
         const Verdict verdict = DecidePageRequest({kind, uri, byProgram, self->CurrentUri(), MenuItem::Other,
-                                                   self->m_sites.get()});
+                                                   self->m_sites.get(), self->m_timeClosed});
         // A blocked page or frame of the web: the engine's filter stops it before
         // anything is requested, and only the main document's failure is reported,
         // which shows the block page. This callback cannot tell a frame apart.
@@ -483,7 +495,8 @@ GtkWidget* EngineLock::Create(WebKitWebView*, WebKitNavigationAction* action, En
 {
     const wxString uri = RequestUri(action);
     const Verdict verdict = DecidePageRequest(
-        {.kind = PageRequest::OpenWindow, .uri = uri, .currentUri = self->CurrentUri(), .sites = self->m_sites.get()});
+        {.kind = PageRequest::OpenWindow, .uri = uri, .currentUri = self->CurrentUri(), .sites = self->m_sites.get(),
+         .timeClosed = self->m_timeClosed});
     if (verdict == Verdict::OpenHere)
         self->OpenHere(uri);
     else if (verdict == Verdict::Block)
@@ -672,6 +685,41 @@ gboolean EngineLock::KeyPress(GtkWidget* view, GdkEventKey* event, gpointer)
     return GTK_IS_WINDOW(window) && gtk_window_activate_key(GTK_WINDOW(window), event);
 }
 
+gboolean EngineLock::Input(GtkWidget*, GdkEvent*, EngineLock* self)
+{
+    if (self->m_browser.m_input)
+        self->m_browser.m_input();
+    return FALSE;  // the page still gets it
+}
+
+bool EngineLock::PlayingMedia()
+{
+    // A silent video plays no audio: the page is asked, in a world of the
+    // program's own that its scripts cannot reach, and answers for next time.
+    if (!m_videoQuestion && m_hasCommitted) {
+        m_videoQuestion = g_cancellable_new();
+        webkit_web_view_evaluate_javascript(
+            m_view, "Array.prototype.some.call(document.querySelectorAll('video'), v => !v.paused && !v.ended)", -1,
+            "skyquill-media", nullptr, m_videoQuestion, &EngineLock::VideoAnswered, this);
+    }
+    return webkit_web_view_is_playing_audio(m_view) || m_videoPlaying;
+}
+
+void EngineLock::VideoAnswered(GObject* view, GAsyncResult* result, gpointer data)
+{
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    g_clear_error(&error);
+    if (!cancelled) {
+        auto* self = static_cast<EngineLock*>(data);
+        g_clear_object(&self->m_videoQuestion);
+        self->m_videoPlaying = value && jsc_value_is_boolean(value) && jsc_value_to_boolean(value);
+    }
+    if (value)
+        g_object_unref(value);
+}
+
 void EngineLock::DownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer)
 {
     if (Refused(PageRequest::Download))
@@ -725,6 +773,21 @@ void WebBrowser::SetBlockedHandler(std::function<void(const wxString&)> handler)
 void WebBrowser::SetSiteLimits(std::shared_ptr<const SiteLimits> limits)
 {
     m_engine->SetSiteLimits(std::move(limits));
+}
+
+void WebBrowser::SetTimeClosed(bool closed)
+{
+    m_engine->SetTimeClosed(closed);
+}
+
+void WebBrowser::SetInputHandler(std::function<void()> handler)
+{
+    m_input = std::move(handler);
+}
+
+bool WebBrowser::PlayingMedia()
+{
+    return m_engine->PlayingMedia();
 }
 
 bool WebBrowser::SiteLimitsInForce() const

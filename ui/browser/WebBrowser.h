@@ -45,6 +45,17 @@ public:
     // frames. Null turns the mode off.
     void SetSiteLimits(std::shared_ptr<const SiteLimits> limits);
 
+    // Time is up or it is bedtime: nothing but the program's own pages opens,
+    // whoever asks.
+    void SetTimeClosed(bool closed);
+
+    // Told whenever the child uses keyboard or mouse in the page.
+    void SetInputHandler(std::function<void()> handler);
+
+    // Whether the page plays sound, or a video, as far as last seen. Each call
+    // also asks the page again for the next one.
+    bool PlayingMedia();
+
     // Whether the engine already stops blocked pages and frames of the web; until
     // then, which takes a moment after the limits change, it refuses them outright.
     bool SiteLimitsInForce() const;
@@ -57,4 +68,5 @@ private:
     std::function<void(const wxString&)> m_titleChange;
     std::function<void(const wxString&)> m_command;
     std::function<void(const wxString&)> m_blocked;
+    std::function<void()> m_input;
 };

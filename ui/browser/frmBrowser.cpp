@@ -3,10 +3,12 @@
 #include "browser/BrowserHost.h"
 #include "browser/PasswordGate.h"
 #include "browser/QuickLinkBar.h"
+#include "browser/TimeNote.h"
 #include "browser/WebBrowser.h"
 #include "dialogs/Dialogs.h"
 #include "info/ApplicationInfo.h"
 #include "layout/Twips.h"
+#include "time/TimeRules.h"
 #include "web/ProgramPages.h"
 
 #include <wx/menu.h>
@@ -47,9 +49,12 @@ frmBrowser::frmBrowser(BrowserHost& host)
             WebBrowser1->Control()->GoBack();
         else if (command == StartCommand || command == BackCommand)
             WebBrowser1->Navigate(m_host.LoadedSettings().StartPage);
+        else if (command == AskCommand && IsTimeClosedPage(WebBrowser1->Control()->GetCurrentURL()))
+            AskForMoreTime();
         else if (command == AskCommand)
             AskAGrownUp();
     });
+    WebBrowser1->SetInputHandler([this] { m_host.ChildInput(); });
 
     const wxFont bannerFont(wxFontInfo(24).Family(wxFONTFAMILY_SWISS));
     Label2 = new wxStaticText(m_client, wxID_ANY, "tovia", TwipsToPoint(this, 240, 0),
@@ -64,6 +69,7 @@ frmBrowser::frmBrowser(BrowserHost& host)
     // The child's quick links sit beside the banner, outside the page.
     m_quickLinks = new QuickLinkBar(m_client, [this](int n) { NavigateToQuickLink(n); });
     m_quickLinks->SetBackgroundColour(kLightGrey);
+    m_note = new TimeNote(m_client, [this] { LayoutControls(); });
 
     CreateMenus();
     SetClientSize(TwipsToPixels(this, 11880, 8310));
@@ -90,6 +96,7 @@ void frmBrowser::CreateMenus()
     auto* mnuSettings = mnuFile->Append(wxID_ANY, "&Settings\tCtrl+S");
     auto* mnuBrowse = mnuFile->Append(wxID_ANY, "&Browse\tCtrl+B");
     auto* mnuAllowedSites = mnuFile->Append(wxID_ANY, "&Allowed Sites\tCtrl+L");
+    auto* mnuTimeLimits = mnuFile->Append(wxID_ANY, "&Time Limits\tCtrl+T");
     auto* mnuExit = mnuFile->Append(wxID_ANY, "&Exit\tCtrl+X");
 
     auto* mnuWindow = new wxMenu;
@@ -105,6 +112,7 @@ void frmBrowser::CreateMenus()
     Bind(wxEVT_MENU, &frmBrowser::mnuSettings_Click, this, mnuSettings->GetId());
     Bind(wxEVT_MENU, &frmBrowser::mnuBrowse_Click, this, mnuBrowse->GetId());
     Bind(wxEVT_MENU, &frmBrowser::mnuAllowedSites_Click, this, mnuAllowedSites->GetId());
+    Bind(wxEVT_MENU, &frmBrowser::mnuTimeLimits_Click, this, mnuTimeLimits->GetId());
     Bind(wxEVT_MENU, &frmBrowser::mnuExit_Click, this, mnuExit->GetId());
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { mnuHelp_Click(); }, mnuHelp->GetId());
     Bind(wxEVT_MENU, &frmBrowser::mnuAbout_Click, this, mnuAbout->GetId());
@@ -116,13 +124,16 @@ void frmBrowser::LayoutControls()
     const wxSize client = m_client->GetClientSize();
     // The quick links need a little more height than the banner alone.
     const int top = m_quickLinks->Buttons().empty() ? kBrowserTop : kBrowserTopWithQuickLinks;
-    const wxPoint origin = TwipsToPoint(this, kBrowserLeft, top);
     const int margin = TwipsToPixels(this, kBrowserMargin);
-    const wxSize size(std::max(0, client.x - origin.x - margin), std::max(0, client.y - origin.y - margin));
-    WebBrowser1->Control()->SetSize(wxRect(origin, size));
+    const wxPoint bannerEnd = TwipsToPoint(this, kBrowserLeft, top);
+    const int width = std::max(0, client.x - bannerEnd.x - margin);
+    // The note, while shown, sits between the banner and the page.
+    m_note->SetSize(bannerEnd.x, bannerEnd.y, width, m_note->Height());
+    const wxPoint origin(bannerEnd.x, bannerEnd.y + (m_note->Height() ? m_note->Height() + FromDIP(6) : 0));
+    WebBrowser1->Control()->SetSize(wxRect(origin, wxSize(width, std::max(0, client.y - origin.y - margin))));
 
     const int barLeft = TwipsToPixels(this, kQuickLinksLeft);
-    m_quickLinks->SetSize(barLeft, FromDIP(4), std::max(0, client.x - barLeft - margin), origin.y - FromDIP(6));
+    m_quickLinks->SetSize(barLeft, FromDIP(4), std::max(0, client.x - barLeft - margin), bannerEnd.y - FromDIP(6));
 }
 
 void frmBrowser::Form_Load()
@@ -148,6 +159,42 @@ void frmBrowser::AskAGrownUp()
     const int choice = ShowChoice("The child asks to open\n" + address, "Ask a grown-up", GrownUpChoiceTexts(), this);
     if (choice >= 0 && m_host.AllowBlocked(address, static_cast<GrownUpChoice>(choice)))
         WebBrowser1->Navigate(address);
+}
+
+void frmBrowser::AskForMoreTime()
+{
+    if (!PasswordGate(m_host.ProgramSettings(), this))
+        return;
+    const int choice = ShowChoice("How much more time may the child have today?", "Ask a grown-up", MoreTimeTexts(),
+                                  this);
+    if (choice >= 0)
+        m_host.GiveMoreTime(static_cast<MoreTime>(choice));
+}
+
+void frmBrowser::CloseForTime(const wxString& pageUri)
+{
+    const wxString current = WebBrowser1->Control()->GetCurrentURL();
+    if (!m_timeClosed)
+        m_remembered = IsTimeClosedPage(current) ? wxString() : current;
+    m_timeClosed = true;
+    WebBrowser1->SetTimeClosed(true);
+    if (current != pageUri)
+        WebBrowser1->Navigate(pageUri);
+}
+
+void frmBrowser::OpenAfterTime()
+{
+    if (!m_timeClosed)
+        return;
+    m_timeClosed = false;
+    WebBrowser1->SetTimeClosed(false);
+    WebBrowser1->Navigate(m_remembered.empty() ? m_host.LoadedSettings().StartPage : m_remembered);
+    m_remembered.clear();
+}
+
+void frmBrowser::ShowNote(const wxString& text)
+{
+    m_note->ShowNote(text);
 }
 
 void frmBrowser::OpenAddress(const wxString& address)
@@ -185,6 +232,7 @@ void frmBrowser::mnuHelp_Click()
 
 void frmBrowser::NavigateToQuickLink(int n)
 {
+    m_host.ChildInput();
     if (n >= 1 && n <= QuickLinkCount)
         WebBrowser1->Navigate(m_host.LoadedSettings().Links[n - 1].Link);
 }
@@ -204,6 +252,12 @@ void frmBrowser::mnuBrowse_Click(wxCommandEvent&)
 {
     if (!PasswordGate(m_host.ProgramSettings(), this))
         return;
+    if (m_timeClosed) {
+        ShowMessage("Browsing is closed for now. Give more time first: \"Ask a grown-up\" on the page, or Time "
+                    "Limits in the File menu.",
+                    MessageButtons::OK, "Browse", this);
+        return;
+    }
     // A cancelled prompt still navigates, to the empty address.
     WebBrowser1->Navigate(ShowPrompt("Enter the web address you would like to go to.", "Browse", "http://",
                                      PromptEcho::Plain, this));
@@ -213,6 +267,12 @@ void frmBrowser::mnuAllowedSites_Click(wxCommandEvent&)
 {
     if (PasswordGate(m_host.ProgramSettings(), this))
         m_host.ShowAllowedSites();
+}
+
+void frmBrowser::mnuTimeLimits_Click(wxCommandEvent&)
+{
+    if (PasswordGate(m_host.ProgramSettings(), this))
+        m_host.ShowTimeLimits();
 }
 
 void frmBrowser::mnuExit_Click(wxCommandEvent&)

@@ -8,6 +8,7 @@
 
 class BrowserHost;
 class QuickLinkBar;
+class TimeNote;
 class WebBrowser;
 class wxMenuItem;
 class wxPanel;
@@ -38,7 +39,17 @@ public:
     // the allowed-sites mode.
     void UseSettings(const LoadedSettingsRecord& settings);
 
+    // Time is up or it is bedtime: the page is remembered and the program's
+    // page (pageUri) shown instead, and nothing else opens until OpenAfterTime.
+    void CloseForTime(const wxString& pageUri);
+    void OpenAfterTime();
+    bool ClosedForTime() const { return m_timeClosed; }
+
+    // A few seconds' note above the page ("5 minutes left to play").
+    void ShowNote(const wxString& text);
+
     WebBrowser& Browser() { return *WebBrowser1; }
+    TimeNote& Note() { return *m_note; }
     QuickLinkBar& QuickLinks() { return *m_quickLinks; }
 
 private:
@@ -46,6 +57,9 @@ private:
 
     // From the block page: the password, then the parent's choice for the address.
     void AskAGrownUp();
+
+    // From the time's-up page: the password, then the time the parent gives.
+    void AskForMoreTime();
     void LayoutControls();
 
     void Form_Load();
@@ -57,6 +71,7 @@ private:
     void mnuSettings_Click(wxCommandEvent& event);
     void mnuBrowse_Click(wxCommandEvent& event);
     void mnuAllowedSites_Click(wxCommandEvent& event);
+    void mnuTimeLimits_Click(wxCommandEvent& event);
     void mnuExit_Click(wxCommandEvent& event);
     void mnuAbout_Click(wxCommandEvent& event);
 
@@ -66,4 +81,7 @@ private:
     wxStaticText* Label2 = nullptr;
     std::unique_ptr<WebBrowser> WebBrowser1;
     QuickLinkBar* m_quickLinks = nullptr;
+    TimeNote* m_note = nullptr;
+    bool m_timeClosed = false;
+    wxString m_remembered;  // the page shown when time closed browsing
 };

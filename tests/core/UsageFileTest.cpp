@@ -1,0 +1,86 @@
+#include "time/UsageFile.h"
+#include "support/ScratchHome.h"
+
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class UsageFileTest : public ScratchHomeTest
+{
+protected:
+    fs::path File() const { return Home() / "usage.ini"; }
+    UsageFile Store()
+    {
+        return UsageFile(File(), [this](const wxString& message) { said.push_back(message); });
+    }
+    void Write(const std::string& text) const { std::ofstream(File(), std::ios::binary) << text; }
+    int KeptCopies() const
+    {
+        int kept = 0;
+        for (const auto& entry : fs::directory_iterator(Home()))
+            kept += entry.path().filename().string().starts_with("usage.ini.damaged-");
+        return kept;
+    }
+    std::vector<wxString> said;
+};
+
+TEST_F(UsageFileTest, TodaysUseSurvivesARestartAndAnotherDayStartsFresh)
+{
+    const DayUsage today{"2026-12-13", 1234, 15, 600, true};
+    ASSERT_TRUE(Store().Save(today));
+    EXPECT_EQ(Store().Load("2026-12-13"), today);
+    EXPECT_EQ(Store().Load("2026-12-14"), DayUsage{"2026-12-14"});
+    // A clock moved back to yesterday gives no time back.
+    EXPECT_EQ(Store().Load("2026-12-12"), today);
+    EXPECT_EQ(KeptCopies(), 0);
+    EXPECT_TRUE(said.empty());
+}
+
+TEST_F(UsageFileTest, AMissingFileIsAFreshDay)
+{
+    EXPECT_EQ(Store().Load("2026-12-13"), DayUsage{"2026-12-13"});
+    EXPECT_TRUE(said.empty());
+}
+
+TEST_F(UsageFileTest, ADamagedFileIsSetAsideAndWhatCouldBeReadIsKept)
+{
+    const struct { const char* name; std::string text; DayUsage read; } cases[] = {
+        {"seconds in words", "[Usage]\nDay=2026-12-13\nSeconds=lots\nExtraMinutes=5\n", {"2026-12-13", 0, 5}},
+        {"negative seconds", "[Usage]\nDay=2026-12-13\nSeconds=-50\n", {"2026-12-13", 0}},
+        {"not UTF-8 on a line", "[Usage]\nDay=2026-12-13\nSeconds=700\nNoLimit=\xff\xfe\n", {"2026-12-13", 700}},
+        {"no day: the count is taken as today's", "[Usage]\nDay=13 December\nSeconds=900\n", {"2026-12-13", 900}},
+        {"binary garbage", std::string("\0\x01\x02garbage", 10), {"2026-12-13"}},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(Home());
+        fs::create_directories(Home());
+        said.clear();
+        Write(c.text);
+        EXPECT_EQ(Store().Load("2026-12-13"), c.read) << c.name;
+        EXPECT_EQ(KeptCopies(), 1) << c.name;
+        ASSERT_EQ(said.size(), 1u) << c.name;
+        EXPECT_NE(said[0].find("was damaged"), wxNOT_FOUND) << said[0];
+        // Replaced by what was read: the next start has nothing to complain of.
+        EXPECT_EQ(Store().Load("2026-12-13"), c.read) << c.name;
+        EXPECT_EQ(said.size(), 1u) << c.name;
+    }
+}
+
+TEST_F(UsageFileTest, AFileThatCannotBeWrittenIsToldOnceAndTheCountGoesOn)
+{
+    std::ofstream(Home() / "not-a-folder") << "x";
+    UsageFile store(Home() / "not-a-folder" / "usage.ini", [this](const wxString& message) { said.push_back(message); });
+    EXPECT_FALSE(store.Save({"2026-12-13", 60}));
+    EXPECT_FALSE(store.Save({"2026-12-13", 120}));
+    EXPECT_EQ(said.size(), 1u);
+
+    // A folder in the file's place cannot be read, and does not stop the program.
+    fs::create_directories(File());
+    said.clear();
+    EXPECT_EQ(Store().Load("2026-12-13"), DayUsage{"2026-12-13"});
+    EXPECT_EQ(said.size(), 1u);
+}
+
+} // namespace

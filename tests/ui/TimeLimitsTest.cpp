@@ -1,0 +1,203 @@
+// The time limits end to end, on a clock the test moves: the note before
+// the end, the time's-up page, a quick link that opens nothing, and the
+// parent giving more time.
+#include "Program.h"
+#include "browser/TimeNote.h"
+#include "browser/WebBrowser.h"
+#include "browser/frmBrowser.h"
+#include "password/Password.h"
+#include "settings/Settings.h"
+#include "support/LoopbackServer.h"
+#include "support/UiTesting.h"
+#include "timelimits/frmTimeLimits.h"
+
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/webview.h>
+
+#include <ctime>
+
+namespace {
+
+// Sunday 13 December 2026 at the given local time.
+std::int64_t SundayAt(int hour, int minute)
+{
+    std::tm local{};
+    local.tm_year = 2026 - 1900;
+    local.tm_mon = 11;
+    local.tm_mday = 13;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_isdst = -1;
+    return std::int64_t(std::mktime(&local));
+}
+
+class TimeLimitsTest : public UiTest
+{
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        server.Serve("/start.html", "<html><head><title>Start</title></head><body style='height:600px'>"
+                                    "<a id='next' href='/next.html' style='display:block;height:60px'>next</a>"
+                                    "</body></html>");
+        server.Serve("/next.html", "<html><head><title>Next</title></head><body>next</body></html>");
+        server.Serve("/linked.html", "<html><head><title>Linked</title></head><body>linked</body></html>");
+        const Settings settings = Settings::ForCurrentUser();
+        settings.SetStartPage(server.Url("/start.html"));
+        settings.SetLink(1, server.Url("/linked.html"));
+        settings.SetLinkName(1, "Linked");
+        settings.SetParentalHash(HashPassword("owl"));
+        programClock = [this] { return now; };
+    }
+
+    frmBrowser& Started()
+    {
+        window = &TheProgram().Browser();
+        window->Show();
+        return *window;
+    }
+
+    ::testing::AssertionResult CaptionBecomes(const wxString& caption, int timeoutMs = 15000)
+    {
+        return ::CaptionBecomes(window, caption, timeoutMs);
+    }
+
+    // The child uses the page for the given seconds, the clock moving in ticks.
+    void Play(int seconds)
+    {
+        for (int done = 0; done < seconds; done += 10) {
+            TheProgram().ChildInput();
+            now += 10;
+            TheProgram().TickTime();
+        }
+    }
+
+    wxString Note() const
+    {
+        const TimeNote& note = window->Note();
+        return note.IsShown() ? dynamic_cast<wxStaticText*>(note.GetChildren().front())->GetLabel() : wxString();
+    }
+
+    LoopbackServer server;
+    std::int64_t now = SundayAt(10, 0);
+    frmBrowser* window = nullptr;
+};
+
+TEST_F(TimeLimitsTest, AOneMinuteAllowanceWarnsEndsAndComesBackWithMoreTime)
+{
+    Settings::ForCurrentUser().SetDailyMinutes("1");
+    Started();
+    ASSERT_TRUE(CaptionBecomes("Start - Pipwander"));
+    EXPECT_EQ(Note(), "1 minute left to play") << "a note in the window, not a dialog";
+    ClickPageElement(window->Browser().Control(), "next");
+    ASSERT_TRUE(CaptionBecomes("Next - Pipwander"));
+    ASSERT_TRUE(RunUntil([&] { return window->IsActive(); }, 5000)) << "time counts only in the active window";
+
+    Play(50);
+    EXPECT_FALSE(window->ClosedForTime());
+    Play(20);
+    ASSERT_TRUE(window->ClosedForTime());
+    ASSERT_TRUE(CaptionBecomes("Time's up - Pipwander"));
+
+    // Neither a quick link nor the help page opens anything now.
+    const int before = server.Requests("/linked.html");
+    window->NavigateToQuickLink(1);
+    window->mnuHelp_Click();
+    Pump(800);
+    EXPECT_EQ(server.Requests("/linked.html"), before);
+    EXPECT_TRUE(CaptionBecomes("Time's up - Pipwander", 100));
+
+    // A wrong password gives nothing; the right one gives a quarter of an hour.
+    wxWebView* view = window->Browser().Control();
+    wxTEST_DIALOG(ClickPageElement(view, "ask"); Pump(500), ExpectPrompt("cat"));
+    EXPECT_TRUE(window->ClosedForTime());
+    wxTEST_DIALOG(ClickPageElement(view, "ask"); Pump(500), ExpectPrompt("owl"), ExpectChoice(0));
+    ASSERT_FALSE(window->ClosedForTime());
+    EXPECT_TRUE(CaptionBecomes("Next - Pipwander")) << "the page the child was on comes back";
+
+    // The day's use and the time given survive a restart.
+    const DayUsage used = TheProgram().UsageToday();
+    EXPECT_GE(used.seconds, 60);
+    EXPECT_EQ(used.extraMinutes, 15);
+    window->Destroy();
+    Pump(100);
+    RestartProgram();
+    Started();
+    EXPECT_EQ(TheProgram().UsageToday(), used);
+    EXPECT_FALSE(window->ClosedForTime());
+    ASSERT_TRUE(CaptionBecomes("Start - Pipwander"));
+}
+
+TEST_F(TimeLimitsTest, BedtimeClosesBrowsingUntilTheParentEndsTheLimitsForToday)
+{
+    Settings::ForCurrentUser().SetBedtime("19:30-07:00");
+    now = SundayAt(20, 15);
+    Started();
+    ASSERT_TRUE(CaptionBecomes("Bedtime - Pipwander"));
+    wxString text;
+    ASSERT_TRUE(window->Browser().Control()->RunScript("document.body.innerText", &text));
+    EXPECT_TRUE(text.Contains("tomorrow at 07:00")) << text.utf8_string();
+
+    wxTEST_DIALOG(ClickPageElement(window->Browser().Control(), "ask"); Pump(500), ExpectPrompt("owl"),
+                  ExpectChoice(int(MoreTime::NoLimitToday)));
+    ASSERT_TRUE(CaptionBecomes("Start - Pipwander")) << "nothing was shown before: the start page";
+    now = SundayAt(23, 59);
+    TheProgram().TickTime();
+    EXPECT_FALSE(window->ClosedForTime());
+    now = SundayAt(23, 59) + 120;  // past midnight, still bedtime
+    TheProgram().TickTime();
+    EXPECT_TRUE(window->ClosedForTime()) << "the limits were ended for one day only";
+}
+
+TEST_F(TimeLimitsTest, TheParentSetsTheLimitsInTheTimeLimitsWindowBehindThePassword)
+{
+    Settings::ForCurrentUser().SetBedtime("25:99-07:00");
+    Started();
+    ASSERT_TRUE(CaptionBecomes("Start - Pipwander"));
+    auto command = [&] { window->ProcessCommand(window->GetMenuBar()->FindMenuItem("File", "Time Limits")); };
+    wxTEST_DIALOG(command(), ExpectPrompt("cat"));
+    EXPECT_EQ(TheProgram().TimeLimitsWindow(), nullptr) << "not without the password";
+    wxTEST_DIALOG(command(), ExpectPrompt("owl"));
+    frmTimeLimits* limits = TheProgram().TimeLimitsWindow();
+    ASSERT_NE(limits, nullptr);
+    ASSERT_TRUE(limits->IsShown());
+
+    const auto control = [&](const char* name) { return limits->FindWindow(name); };
+    EXPECT_TRUE(control("lblProblem")->GetLabel().Contains("25:99-07:00")) << "garbage is shown as not valid";
+    EXPECT_EQ(control("lblToday")->GetLabel(), "Used today: 0 minutes. No limit today.");
+
+    // Each day of the week, with a day left empty: not saved.
+    dynamic_cast<wxRadioButton*>(control("optEachDay"))->SetValue(true);
+    for (int day = 0; day < 6; ++day)
+        dynamic_cast<wxTextCtrl*>(control(wxString::Format("txtDay%d", day).c_str()))->SetValue("30");
+    dynamic_cast<wxTextCtrl*>(control("txtBedtimeFrom"))->SetValue("20:00");
+    MessageSeen seen;
+    wxTEST_DIALOG(ClickButton(limits->FindWindow(wxID_SAVE)), ExpectMessage(wxID_OK, &seen));
+    EXPECT_TRUE(seen.message.Contains("whole numbers"));
+    EXPECT_EQ(Settings::ForCurrentUser().Read().DailyMinutes(), "");
+
+    dynamic_cast<wxTextCtrl*>(control("txtDay6"))->SetValue("90");
+    ClickButton(limits->FindWindow(wxID_SAVE));
+    EXPECT_EQ(Settings::ForCurrentUser().Read().DailyMinutes(), "30 30 30 30 30 30 90");
+    EXPECT_EQ(Settings::ForCurrentUser().Read().Bedtime(), "20:00-07:00");
+    EXPECT_FALSE(control("lblProblem")->IsShown());
+    EXPECT_EQ(control("lblToday")->GetLabel(), "Used today: 0 minutes. Left today: 90 minutes.") << "Sunday's value";
+
+    // A saved limit holds at once; more time from the window opens browsing again.
+    dynamic_cast<wxRadioButton*>(control("optEveryDay"))->SetValue(true);
+    dynamic_cast<wxTextCtrl*>(control("txtEveryDay"))->SetValue("0");
+    ClickButton(limits->FindWindow(wxID_SAVE));
+    EXPECT_TRUE(window->ClosedForTime());
+    EXPECT_EQ(control("lblToday")->GetLabel(), "Used today: 0 minutes. Today's time is used up.");
+    for (wxWindow* child : limits->GetChildren().front()->GetChildren())
+        if (child->GetLabel() == "15 more minutes today")
+            ClickButton(child);
+    EXPECT_FALSE(window->ClosedForTime());
+    EXPECT_EQ(control("lblToday")->GetLabel(), "Used today: 0 minutes. Left today: 15 minutes.");
+}
+
+} // namespace

@@ -1,0 +1,197 @@
+#include "timelimits/frmTimeLimits.h"
+
+#include "dialogs/Dialogs.h"
+#include "settings/Settings.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/tokenzr.h>
+
+namespace {
+
+const char* const kDayNames[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+
+wxString Trimmed(const wxTextCtrl* text)
+{
+    wxString value = text->GetValue();
+    return value.Trim().Trim(false);
+}
+
+} // namespace
+
+frmTimeLimits::frmTimeLimits(const Settings& settings, std::function<void()> loadSettings,
+                             std::function<Today()> today, std::function<void(MoreTime)> give)
+    : wxFrame(nullptr, wxID_ANY, "Time Limits"),
+      m_settings(settings),
+      m_loadSettings(std::move(loadSettings)),
+      m_today(std::move(today)),
+      m_give(std::move(give))
+{
+    auto* panel = new wxPanel(this);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    const int gap = FromDIP(8);
+    const wxSize minutesSize = FromDIP(wxSize(56, -1));
+
+    column->Add(new wxStaticText(panel, wxID_ANY, "Minutes a day:"), 0, wxLEFT | wxRIGHT | wxTOP, gap);
+    optNoLimit = new wxRadioButton(panel, wxID_ANY, "&No daily limit", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    column->Add(optNoLimit, 0, wxLEFT | wxRIGHT | wxTOP, gap);
+
+    auto* everyDayRow = new wxBoxSizer(wxHORIZONTAL);
+    optEveryDay = new wxRadioButton(panel, wxID_ANY, "The same e&very day:");
+    txtEveryDay = new wxTextCtrl(panel, wxID_ANY, wxString(), wxDefaultPosition, minutesSize);
+    everyDayRow->Add(optEveryDay, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
+    everyDayRow->Add(txtEveryDay, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap / 2);
+    everyDayRow->Add(new wxStaticText(panel, wxID_ANY, "minutes"), 0, wxALIGN_CENTER_VERTICAL);
+    column->Add(everyDayRow, 0, wxLEFT | wxRIGHT | wxTOP, gap);
+
+    optEachDay = new wxRadioButton(panel, wxID_ANY, "&Each day of the week, in minutes:");
+    column->Add(optEachDay, 0, wxLEFT | wxRIGHT | wxTOP, gap);
+    auto* days = new wxFlexGridSizer(2, 7, gap / 2, gap);
+    for (const char* name : kDayNames)
+        days->Add(new wxStaticText(panel, wxID_ANY, name), 0, wxALIGN_CENTER_HORIZONTAL);
+    for (wxTextCtrl*& day : txtDay) {
+        day = new wxTextCtrl(panel, wxID_ANY, wxString(), wxDefaultPosition, minutesSize);
+        days->Add(day);
+    }
+    column->Add(days, 0, wxLEFT | wxRIGHT | wxTOP, gap);
+
+    auto* bedtimeRow = new wxBoxSizer(wxHORIZONTAL);
+    chkBedtime = new wxCheckBox(panel, wxID_ANY, "&Bedtime: closed from");
+    txtBedtimeFrom = new wxTextCtrl(panel, wxID_ANY, wxString(), wxDefaultPosition, minutesSize);
+    txtBedtimeTo = new wxTextCtrl(panel, wxID_ANY, wxString(), wxDefaultPosition, minutesSize);
+    bedtimeRow->Add(chkBedtime, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
+    bedtimeRow->Add(txtBedtimeFrom, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
+    bedtimeRow->Add(new wxStaticText(panel, wxID_ANY, "to"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
+    bedtimeRow->Add(txtBedtimeTo, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
+    bedtimeRow->Add(new wxStaticText(panel, wxID_ANY, "(24-hour clock, 19:30 to 07:00)"), 0,
+                    wxALIGN_CENTER_VERTICAL);
+    column->Add(bedtimeRow, 0, wxLEFT | wxRIGHT | wxTOP, gap * 2);
+
+    lblProblem = new wxStaticText(panel, wxID_ANY, wxString());
+    lblProblem->SetForegroundColour(wxColour(0xB0, 0x20, 0x20));
+    column->Add(lblProblem, 0, wxLEFT | wxRIGHT | wxTOP, gap);
+
+    auto* cmdSave = new wxButton(panel, wxID_SAVE, "&Save");
+    column->Add(cmdSave, 0, wxALL, gap);
+
+    lblToday = new wxStaticText(panel, wxID_ANY, wxString());
+    lblToday->SetFont(lblToday->GetFont().Bold());
+    column->Add(lblToday, 0, wxLEFT | wxRIGHT | wxTOP, gap);
+    column->Add(new wxStaticText(panel, wxID_ANY, "Give more time today:"), 0, wxLEFT | wxRIGHT | wxTOP, gap);
+    auto* giveRow = new wxBoxSizer(wxHORIZONTAL);
+    const wxArrayString moreTexts = MoreTimeTexts();
+    for (size_t n = 0; n < moreTexts.size(); ++n) {
+        auto* button = new wxButton(panel, wxID_ANY, moreTexts[n]);
+        button->Bind(wxEVT_BUTTON, [this, more = static_cast<MoreTime>(n)](wxCommandEvent&) {
+            m_give(more);
+            ShowToday();
+        });
+        giveRow->Add(button, 0, wxRIGHT, gap / 2);
+    }
+    column->Add(giveRow, 0, wxALL, gap);
+    panel->SetSizer(column);
+
+    // Names for the tests, which find the controls as a parent does, by what they are.
+    optNoLimit->SetName("optNoLimit");
+    optEveryDay->SetName("optEveryDay");
+    optEachDay->SetName("optEachDay");
+    txtEveryDay->SetName("txtEveryDay");
+    for (size_t day = 0; day < 7; ++day)
+        txtDay[day]->SetName(wxString::Format("txtDay%zu", day));
+    chkBedtime->SetName("chkBedtime");
+    txtBedtimeFrom->SetName("txtBedtimeFrom");
+    txtBedtimeTo->SetName("txtBedtimeTo");
+    lblProblem->SetName("lblProblem");
+    lblToday->SetName("lblToday");
+
+    for (wxRadioButton* option : {optNoLimit, optEveryDay, optEachDay})
+        option->Bind(wxEVT_RADIOBUTTON, &frmTimeLimits::Mode_Click, this);
+    chkBedtime->Bind(wxEVT_CHECKBOX, &frmTimeLimits::Mode_Click, this);
+    cmdSave->Bind(wxEVT_BUTTON, &frmTimeLimits::cmdSave_Click, this);
+    Bind(wxEVT_CLOSE_WINDOW, &HideInsteadOfClosing);
+    ShowSaved();
+}
+
+void frmTimeLimits::ShowSaved()
+{
+    const SavedSettings saved = m_settings.Read();
+    const wxString minutesText = saved.DailyMinutes(), bedtimeText = saved.Bedtime();
+    const TimeLimits limits = TimeLimits::Parse(minutesText, bedtimeText);
+
+    // What was written is shown as written, valid or not, so that it can be mended.
+    const wxArrayString words = wxStringTokenize(minutesText, " \t", wxTOKEN_STRTOK);
+    const bool each = words.size() == 7;
+    optNoLimit->SetValue(minutesText.Strip(wxString::both).empty());
+    optEveryDay->SetValue(!optNoLimit->GetValue() && !each);
+    optEachDay->SetValue(each);
+    txtEveryDay->ChangeValue(each ? wxString() : wxString(minutesText).Trim().Trim(false));
+    for (size_t day = 0; day < 7; ++day)
+        txtDay[day]->ChangeValue(each ? words[day] : wxString());
+
+    const wxString bedtime = wxString(bedtimeText).Trim().Trim(false);
+    chkBedtime->SetValue(!bedtime.empty());
+    txtBedtimeFrom->ChangeValue(bedtime.BeforeFirst('-'));
+    txtBedtimeTo->ChangeValue(bedtime.AfterFirst('-'));
+
+    wxString problem;
+    if (!limits.daily.valid)
+        problem += "The saved minutes \"" + minutesText + "\" are not valid: the days they cannot tell have no limit.\n";
+    if (!limits.bedtime.valid)
+        problem += "The saved bedtime \"" + bedtimeText + "\" is not valid: there is no bedtime.\n";
+    lblProblem->SetLabel(problem.Trim());
+    lblProblem->Show(!problem.empty());
+
+    wxCommandEvent none;
+    Mode_Click(none);
+    ShowToday();
+}
+
+void frmTimeLimits::ShowToday()
+{
+    const Today today = m_today();
+    lblToday->SetLabel(TimeTodayText(today.usedSeconds, today.status));
+    GetChildren().front()->GetSizer()->SetSizeHints(this);
+}
+
+void frmTimeLimits::Mode_Click(wxCommandEvent&)
+{
+    txtEveryDay->Enable(optEveryDay->GetValue());
+    for (wxTextCtrl* day : txtDay)
+        day->Enable(optEachDay->GetValue());
+    txtBedtimeFrom->Enable(chkBedtime->GetValue());
+    txtBedtimeTo->Enable(chkBedtime->GetValue());
+}
+
+void frmTimeLimits::cmdSave_Click(wxCommandEvent&)
+{
+    wxString minutes;
+    if (optEveryDay->GetValue())
+        minutes = Trimmed(txtEveryDay);
+    else if (optEachDay->GetValue())
+        for (wxTextCtrl* day : txtDay)
+            minutes += (minutes.empty() ? "" : " ") + Trimmed(day);
+    const wxString bedtime =
+        chkBedtime->GetValue() ? Trimmed(txtBedtimeFrom) + "-" + Trimmed(txtBedtimeTo) : wxString();
+
+    const DailyMinutes daily = ParseDailyMinutes(minutes);
+    if (!daily.valid || (!optNoLimit->GetValue() && wxString(minutes).Trim().empty())) {
+        ShowMessage("Minutes a day must be whole numbers from 0 to 1440, one for every day or one for each day of "
+                    "the week.",
+                    MessageButtons::OK, "Time Limits", this);
+        return;
+    }
+    if (!ParseBedtime(bedtime).valid) {
+        ShowMessage("A bedtime needs two different times of the 24-hour clock, such as 19:30 and 07:00.",
+                    MessageButtons::OK, "Time Limits", this);
+        return;
+    }
+    m_settings.SetDailyMinutes(minutes);
+    m_settings.SetBedtime(bedtime);
+    m_loadSettings();
+    ShowSaved();
+}
