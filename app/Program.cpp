@@ -56,9 +56,13 @@ Program::~Program()
 
 void Program::LoadSettings()
 {
-    m_loaded = m_settings.Read().Loaded();
+    const SavedSettings saved = m_settings.Read();
+    m_loaded = saved.Loaded();
     m_limits = SiteLimitsOf(m_loaded, wxDateTime::Today().FormatISODate(), m_pageRules);
-    m_timeRules = TimeLimits::Parse(m_loaded.DailyMinutes, m_loaded.Bedtime);
+    // A file that stops being readable does not lift limits already in force.
+    if (saved.Readable() || !m_timeRulesRead)
+        m_timeRules = TimeLimits::Parse(m_loaded.DailyMinutes, m_loaded.Bedtime);
+    m_timeRulesRead = m_timeRulesRead || saved.Readable();
     LinkSettings().SetStartPage(m_loaded.StartPage);
     if (m_browser) {
         m_browser->UseSettings(m_loaded);

@@ -85,6 +85,7 @@ private:
     std::int64_t m_lastSave = 0;
     std::int64_t m_lastInput = 0;
     TimeLimits m_timeRules;  // as the settings hold them
+    bool m_timeRulesRead = false;  // m_timeRules came from a readable file
     EndingNotes m_notes;
     wxTimer m_timeTick;
     LoadedSettingsRecord m_loaded;

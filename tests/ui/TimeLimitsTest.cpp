@@ -19,6 +19,7 @@
 #include <wx/webview.h>
 
 #include <ctime>
+#include <filesystem>
 
 namespace {
 
@@ -151,6 +152,19 @@ TEST_F(TimeLimitsTest, BedtimeClosesBrowsingUntilTheParentEndsTheLimitsForToday)
     now = SundayAt(23, 59) + 120;  // past midnight, still bedtime
     TheProgram().TickTime();
     EXPECT_TRUE(window->ClosedForTime()) << "the limits were ended for one day only";
+}
+
+TEST_F(TimeLimitsTest, LimitsInForceStayWhileTheSettingsCannotBeRead)
+{
+    Settings::ForCurrentUser().SetDailyMinutes("0");
+    Started();
+    ASSERT_TRUE(CaptionBecomes("Time's up - Pipwander"));
+    // A folder in the file's place: unreadable even for root.
+    std::filesystem::rename(SettingsFile(), SettingsFile().string() + ".moved");
+    std::filesystem::create_directories(SettingsFile());
+    TheProgram().LoadSettings();
+    TheProgram().TickTime();
+    EXPECT_TRUE(window->ClosedForTime()) << "an unreadable file lifts no limit";
 }
 
 TEST_F(TimeLimitsTest, TheParentSetsTheLimitsInTheTimeLimitsWindowBehindThePassword)
