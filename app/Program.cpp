@@ -1,6 +1,8 @@
 #include "Program.h"
 
 #include "about/frmAbout.h"
+#include "activity/ActivityView.h"
+#include "activityview/frmActivity.h"
 #include "allowedsites/frmAllowedSites.h"
 #include "browser/WebBrowser.h"
 #include "browser/frmBrowser.h"
@@ -13,7 +15,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <wx/datetime.h>
 
 namespace {
 
@@ -47,7 +48,7 @@ Program::~Program()
     SaveUsage(true);
     // Windows still open (hidden ones, at the end of a run) go with the program.
     for (wxWindow* window : {static_cast<wxWindow*>(m_about.get()), static_cast<wxWindow*>(m_allowedSites.get()),
-                             static_cast<wxWindow*>(m_timeLimits.get()),
+                             static_cast<wxWindow*>(m_timeLimits.get()), static_cast<wxWindow*>(m_activityWindow.get()),
                              static_cast<wxWindow*>(m_linkSettings.get()), static_cast<wxWindow*>(m_parents.get()),
                              static_cast<wxWindow*>(m_browser.get())})
         if (window)
@@ -58,11 +59,14 @@ void Program::LoadSettings()
 {
     const SavedSettings saved = m_settings.Read();
     m_loaded = saved.Loaded();
-    m_limits = SiteLimitsOf(m_loaded, wxDateTime::Today().FormatISODate(), m_pageRules);
+    m_limits = SiteLimitsOf(m_loaded, LocalTimeAt(m_clock()).day, m_pageRules);
     // A file that stops being readable does not lift limits already in force.
     if (saved.Readable() || !m_timeRulesRead)
         m_timeRules = TimeLimits::Parse(m_loaded.DailyMinutes, m_loaded.Bedtime);
     m_timeRulesRead = m_timeRulesRead || saved.Readable();
+    if (saved.Readable())
+        m_daysKept = ActivityDaysKept(m_loaded.KeepActivityDays);
+    ApplyRetention(LocalTimeAt(m_clock()).day);
     LinkSettings().SetStartPage(m_loaded.StartPage);
     if (m_browser) {
         m_browser->UseSettings(m_loaded);
@@ -77,7 +81,15 @@ void Program::TickTime()
     // The page is asked about media only when nothing else keeps the time counting.
     if (m_browser && moment.windowActive && !UsageCounter::InUse(moment))
         moment.mediaPlaying = m_browser->Browser().PlayingMedia();
+    const DayUsage before = m_counter.Usage();
     m_counter.Tick(moment);
+    const DayUsage& after = m_counter.Usage();
+    // The time counted now belongs to the page shown, by the same rules.
+    const std::int64_t counted = after.seconds - (after.day == before.day ? before.seconds : 0);
+    const wxString site = ActivitySiteOf(m_visitAddress);
+    if (counted > 0 && !site.empty() && m_daysKept.value_or(0) > 0)
+        m_activity.AddSiteTime(after.day, site, counted);
+    ApplyRetention(moment.day);
     SaveUsage(false);
     ApplyTime();
     if (m_timeLimits && m_timeLimits->IsShown())
@@ -137,7 +149,7 @@ bool Program::AllowBlocked(const wxString& address, GrownUpChoice choice)
         break;
     case GrownUpChoice::AllowSiteToday:
         m_settings.SetAllowedToday(
-            AddRuleForToday(saved.AllowedToday(), wxDateTime::Today().FormatISODate(), SiteRuleFor(address)));
+            AddRuleForToday(saved.AllowedToday(), LocalTimeAt(m_clock()).day, SiteRuleFor(address)));
         break;
     case GrownUpChoice::AllowPageOnly:
         m_pageRules += " " + PageRuleFor(address);
@@ -149,9 +161,40 @@ bool Program::AllowBlocked(const wxString& address, GrownUpChoice choice)
     return true;
 }
 
+void Program::ApplyRetention(const wxString& today)
+{
+    if (!m_daysKept)
+        return;  // not before the parent's choice is known: nothing is lost on a guess
+    const wxString done = today + wxString::Format(" %d", *m_daysKept);
+    if (done == m_retainedOn)
+        return;
+    if (m_activity.RemoveBefore(FirstDayKept(today, *m_daysKept)))
+        m_retainedOn = done;
+}
+
+void Program::PageShown(const wxString& address, const wxString& title)
+{
+    if (address == m_visitAddress) {
+        if (title != m_visitTitle && m_visit)
+            m_activity.SetVisitTitle(m_visit, title);
+        m_visitTitle = title;
+        return;
+    }
+    m_visitAddress = address;
+    m_visitTitle = title;
+    m_visit = 0;
+    const wxString site = ActivitySiteOf(address);
+    if (site.empty() || m_daysKept.value_or(0) <= 0)
+        return;
+    const std::int64_t now = m_clock();
+    m_visit = m_activity.RecordVisit({now, address, title, site}, LocalTimeAt(now).day);
+}
+
 void Program::RecordBlocked(const wxString& address)
 {
-    m_activity.RecordBlocked(address, wxDateTime::Now().GetTicks());
+    const std::int64_t now = m_clock();
+    if (m_daysKept.value_or(0) > 0)
+        m_activity.RecordBlocked(address, now, LocalTimeAt(now).day);
     if (m_allowedSites && m_allowedSites->IsShown())
         m_allowedSites->ShowSaved();
 }
@@ -205,6 +248,17 @@ void Program::ShowTimeLimits()
     m_timeLimits->ShowSaved();
     m_timeLimits->Show();
     m_timeLimits->Raise();
+}
+
+void Program::ShowActivity()
+{
+    if (!m_activityWindow)
+        m_activityWindow = new frmActivity(
+            m_settings, m_activity, [this] { return LocalTimeAt(m_clock()).day; }, [this] { LoadSettings(); },
+            [this](const wxString& address) { AllowBlocked(address, GrownUpChoice::AllowSiteAlways); });
+    m_activityWindow->ShowToday();
+    m_activityWindow->Show();
+    m_activityWindow->Raise();
 }
 
 void Program::ShowAbout()

@@ -9,8 +9,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class frmAbout;
+class frmActivity;
 class frmAllowedSites;
 class frmBrowser;
 class frmParents;
@@ -45,6 +47,8 @@ public:
     frmAbout* About() const { return m_about.get(); }
     frmAllowedSites* AllowedSites() const { return m_allowedSites.get(); }
     frmTimeLimits* TimeLimitsWindow() const { return m_timeLimits.get(); }
+    frmActivity* ActivityWindow() const { return m_activityWindow.get(); }
+    ActivityStore& Activity() { return m_activity; }
 
     // Counts the time since the last tick, saves it when due, and opens or
     // closes browsing. A timer calls it every TimeTickMs.
@@ -58,6 +62,7 @@ public:
     std::shared_ptr<const SiteLimits> Limits() const override { return m_limits; }
     bool AllowBlocked(const wxString& address, GrownUpChoice choice) override;
     void RecordBlocked(const wxString& address) override;
+    void PageShown(const wxString& address, const wxString& title) override;
     void ChildInput() override;
     void GiveMoreTime(MoreTime more) override;
     wxString HelpPage() const override;
@@ -65,12 +70,15 @@ public:
     void ShowLinkSettings() override;
     void ShowAllowedSites() override;
     void ShowTimeLimits() override;
+    void ShowActivity() override;
     void ShowAbout() override;
 
 private:
     // Puts the time limits into effect: the time's-up page, or browsing
     // again, and the notes before the end.
     void ApplyTime();
+    // Removes the activity older than the parent keeps, once a day.
+    void ApplyRetention(const wxString& today);
     // Saves today's use when it changed: at once, or when due (now is false).
     void SaveUsage(bool now);
 
@@ -84,6 +92,11 @@ private:
     DayUsage m_savedUsage;          // as the usage file holds it
     std::int64_t m_lastSave = 0;
     std::int64_t m_lastInput = 0;
+    std::optional<int> m_daysKept;  // of activity; unknown until the settings could be read
+    wxString m_retainedOn;          // the day and days of the last removal of old activity
+    std::int64_t m_visit = 0;       // the shown page's row in the activity, or 0
+    wxString m_visitAddress;
+    wxString m_visitTitle;
     TimeLimits m_timeRules;  // as the settings hold them
     bool m_timeRulesRead = false;  // m_timeRules came from a readable file
     EndingNotes m_notes;
@@ -97,4 +110,5 @@ private:
     wxWeakRef<frmAbout> m_about;
     wxWeakRef<frmAllowedSites> m_allowedSites;
     wxWeakRef<frmTimeLimits> m_timeLimits;
+    wxWeakRef<frmActivity> m_activityWindow;
 };

@@ -54,6 +54,11 @@ wxString SavedSettings::Bedtime() const
     return Value(modSettings::BedtimeKey);
 }
 
+wxString SavedSettings::KeepActivityDays() const
+{
+    return Value(modSettings::KeepActivityDaysKey);
+}
+
 LoadedSettingsRecord SavedSettings::Loaded() const
 {
     LoadedSettingsRecord loaded;
@@ -65,6 +70,7 @@ LoadedSettingsRecord SavedSettings::Loaded() const
     loaded.AllowedToday = AllowedToday();
     loaded.DailyMinutes = DailyMinutes();
     loaded.Bedtime = Bedtime();
+    loaded.KeepActivityDays = KeepActivityDays();
     return loaded;
 }
 
@@ -121,6 +127,11 @@ bool Settings::SetDailyMinutes(const wxString& minutes) const
 bool Settings::SetBedtime(const wxString& bedtime) const
 {
     return Write(modSettings::BedtimeKey, bedtime);
+}
+
+bool Settings::SetKeepActivityDays(int days) const
+{
+    return Write(modSettings::KeepActivityDaysKey, wxString::Format("%d", days));
 }
 
 void Settings::Reset() const

@@ -32,6 +32,7 @@ public:
     // The time limits as written; TimeLimits::Parse reads them.
     wxString DailyMinutes() const;
     wxString Bedtime() const;
+    wxString KeepActivityDays() const;  // ActivityDaysKept reads it
 
     // Every value LoadSettings reads: all but the password.
     LoadedSettingsRecord Loaded() const;
@@ -63,6 +64,7 @@ public:
     bool SetAllowedToday(const wxString& stored) const;
     bool SetDailyMinutes(const wxString& minutes) const;
     bool SetBedtime(const wxString& bedtime) const;
+    bool SetKeepActivityDays(int days) const;
 
     // The Default command: the links emptied, the start page the maker's.
     void Reset() const;

@@ -24,6 +24,7 @@ struct LoadedSettingsRecord
     wxString AllowedToday;
     wxString DailyMinutes;
     wxString Bedtime;
+    wxString KeepActivityDays;
 };
 
 namespace modSettings {
@@ -38,6 +39,7 @@ inline const wxString AllowedSitesKey = "AllowedSites";          // the rules, s
 inline const wxString AllowedTodayKey = "AllowedToday";          // "YYYY-MM-DD rule rule": allowed that day only
 inline const wxString DailyMinutesKey = "DailyMinutes";      // minutes a day: one number, or seven from Monday
 inline const wxString BedtimeKey = "Bedtime";                // "HH:MM-HH:MM": browsing closed, local time
+inline const wxString KeepActivityDaysKey = "KeepActivityDays";  // days of activity kept, today included
 wxString LinkNameKey(int n);  // n is 1 to 4
 wxString LinkKey(int n);
 wxString IconKey(int n);

@@ -29,8 +29,8 @@ int main(int argc, char** argv)
     if (command == "record-blocked") {
         int said = 0;
         ActivityStore store(argv[2], [&](const wxString&) { ++said; });
-        const bool first = store.RecordBlocked(wxString::FromUTF8(argv[3]), 1);
-        const bool second = store.RecordBlocked(wxString::FromUTF8(argv[3]), 2);
+        const bool first = store.RecordBlocked(wxString::FromUTF8(argv[3]), 1, "2026-12-13");
+        const bool second = store.RecordBlocked(wxString::FromUTF8(argv[3]), 2, "2026-12-13");
         std::printf("recorded: %s\nsaid: %d\n", first && second ? "yes" : "no", said);
         return 0;
     }

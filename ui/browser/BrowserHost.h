@@ -30,6 +30,9 @@ public:
     // Lets a blocked address through as the parent chose; false when it stays blocked.
     virtual bool AllowBlocked(const wxString& address, GrownUpChoice choice) = 0;
 
+    // A page was shown, or its title arrived or changed.
+    virtual void PageShown(const wxString& address, const wxString& title) = 0;
+
     // The child used keyboard or mouse in the main window.
     virtual void ChildInput() = 0;
 
@@ -43,5 +46,6 @@ public:
     virtual void ShowLinkSettings() = 0;
     virtual void ShowAllowedSites() = 0;
     virtual void ShowTimeLimits() = 0;
+    virtual void ShowActivity() = 0;
     virtual void ShowAbout() = 0;
 };

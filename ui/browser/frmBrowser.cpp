@@ -97,6 +97,7 @@ void frmBrowser::CreateMenus()
     auto* mnuBrowse = mnuFile->Append(wxID_ANY, "&Browse\tCtrl+B");
     auto* mnuAllowedSites = mnuFile->Append(wxID_ANY, "&Allowed Sites\tCtrl+L");
     auto* mnuTimeLimits = mnuFile->Append(wxID_ANY, "&Time Limits\tCtrl+T");
+    auto* mnuActivity = mnuFile->Append(wxID_ANY, "A&ctivity\tCtrl+Y");
     auto* mnuExit = mnuFile->Append(wxID_ANY, "&Exit\tCtrl+X");
 
     auto* mnuWindow = new wxMenu;
@@ -113,6 +114,7 @@ void frmBrowser::CreateMenus()
     Bind(wxEVT_MENU, &frmBrowser::mnuBrowse_Click, this, mnuBrowse->GetId());
     Bind(wxEVT_MENU, &frmBrowser::mnuAllowedSites_Click, this, mnuAllowedSites->GetId());
     Bind(wxEVT_MENU, &frmBrowser::mnuTimeLimits_Click, this, mnuTimeLimits->GetId());
+    Bind(wxEVT_MENU, &frmBrowser::mnuActivity_Click, this, mnuActivity->GetId());
     Bind(wxEVT_MENU, &frmBrowser::mnuExit_Click, this, mnuExit->GetId());
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { mnuHelp_Click(); }, mnuHelp->GetId());
     Bind(wxEVT_MENU, &frmBrowser::mnuAbout_Click, this, mnuAbout->GetId());
@@ -223,6 +225,7 @@ void frmBrowser::WebBrowser1_TitleChange(const wxString&)
 {
     // The caption names the location as the browser sees it, not the event's text.
     SetTitle(WebBrowser1->LocationName() + kCaptionSuffix);
+    m_host.PageShown(WebBrowser1->Control()->GetCurrentURL(), WebBrowser1->Control()->GetCurrentTitle());
 }
 
 void frmBrowser::mnuHelp_Click()
@@ -273,6 +276,12 @@ void frmBrowser::mnuTimeLimits_Click(wxCommandEvent&)
 {
     if (PasswordGate(m_host.ProgramSettings(), this))
         m_host.ShowTimeLimits();
+}
+
+void frmBrowser::mnuActivity_Click(wxCommandEvent&)
+{
+    if (PasswordGate(m_host.ProgramSettings(), this))
+        m_host.ShowActivity();
 }
 
 void frmBrowser::mnuExit_Click(wxCommandEvent&)

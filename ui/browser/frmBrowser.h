@@ -72,6 +72,7 @@ private:
     void mnuBrowse_Click(wxCommandEvent& event);
     void mnuAllowedSites_Click(wxCommandEvent& event);
     void mnuTimeLimits_Click(wxCommandEvent& event);
+    void mnuActivity_Click(wxCommandEvent& event);
     void mnuExit_Click(wxCommandEvent& event);
     void mnuAbout_Click(wxCommandEvent& event);
 

@@ -149,13 +149,18 @@ void frmTimeLimits::ShowSaved()
     wxCommandEvent none;
     Mode_Click(none);
     ShowToday();
+    GetChildren().front()->GetSizer()->SetSizeHints(this);
 }
 
 void frmTimeLimits::ShowToday()
 {
+    // Called every few seconds while shown: a window the parent resized keeps its size.
     const Today today = m_today();
-    lblToday->SetLabel(TimeTodayText(today.usedSeconds, today.status));
-    GetChildren().front()->GetSizer()->SetSizeHints(this);
+    const wxString text = TimeTodayText(today.usedSeconds, today.status);
+    if (text != lblToday->GetLabel()) {
+        lblToday->SetLabel(text);
+        GetChildren().front()->Layout();
+    }
 }
 
 void frmTimeLimits::Mode_Click(wxCommandEvent&)

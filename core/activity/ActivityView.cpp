@@ -1,0 +1,70 @@
+#include "activity/ActivityView.h"
+
+#include "web/GrownUpChoice.h"
+
+#include <wx/datetime.h>
+
+#include <algorithm>
+
+namespace {
+
+// Noon of the day: no change of summer time moves it to another day.
+wxDateTime NoonOf(const wxString& day)
+{
+    wxDateTime date;
+    if (!date.ParseISODate(day))
+        return wxDateTime();
+    return date.SetHour(12);
+}
+
+} // namespace
+
+int ActivityDaysKept(const wxString& text)
+{
+    wxString trimmed = text;
+    trimmed.Trim().Trim(false);
+    long days = -1;
+    if (trimmed.empty() || !trimmed.IsNumber() || !trimmed.ToLong(&days) || days < 0 || days > MaxActivityDays)
+        return DefaultActivityDays;
+    return int(days);
+}
+
+wxString DaysBefore(const wxString& day, int n)
+{
+    const wxDateTime noon = NoonOf(day);
+    return noon.IsValid() ? (noon - wxDateSpan::Days(n)).FormatISODate() : wxString();
+}
+
+wxString FirstDayKept(const wxString& today, int days)
+{
+    return days <= 0 ? wxString() : DaysBefore(today, days - 1);
+}
+
+std::vector<ChartBar> ChartBars(const std::vector<DayTime>& totals, const wxString& today, int days)
+{
+    std::vector<ChartBar> bars;
+    for (int back = days - 1; back >= 0; --back) {
+        ChartBar bar{DaysBefore(today, back)};
+        const auto found = std::find_if(totals.begin(), totals.end(), [&](const DayTime& t) { return t.day == bar.day; });
+        if (found != totals.end())
+            bar.minutes = int((found->seconds + 30) / 60);
+        bars.push_back(bar);
+    }
+    return bars;
+}
+
+wxString DayName(const wxString& day, const wxString& today)
+{
+    if (day == today)
+        return "Today";
+    if (day == DaysBefore(today, 1))
+        return "Yesterday";
+    const wxDateTime noon = NoonOf(day);
+    return noon.IsValid() ? noon.Format("%a %d %b") : day;
+}
+
+wxString ActivitySiteOf(const wxString& address)
+{
+    const wxString host = SiteRuleFor(address).Lower();
+    return host.StartsWith("www.") && host.length() > 4 ? host.Mid(4) : host;
+}
