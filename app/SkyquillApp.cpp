@@ -39,7 +39,7 @@ bool SkyquillApp::OnInit()
     SetAppDisplayName(ApplicationInfo::AppTitle);
     ReportSettingsProblemsToUser();
 
-    m_program = std::make_unique<Program>(Settings::ForCurrentUser(), ApplicationInfo::AppFolder(), &ShowProblemToUser);
+    m_program = std::make_unique<Program>(Settings::ForCurrentUser(), ApplicationInfo::DataFolder(), &ShowProblemToUser);
     SetTopWindow(&m_program->Browser());
     m_program->Browser().Show();
     return true;

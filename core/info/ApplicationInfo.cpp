@@ -13,6 +13,18 @@ wxString AppFolder()
     return folder;
 }
 
+wxString DataFolder()
+{
+    static const wxString folder = [] {
+        const wxString nearby = wxFileName::DirName(AppFolder() + "/" + BuildInfo::DataFromBinary).GetAbsolutePath();
+        for (const wxString& candidate : {AppFolder(), nearby})
+            if (wxFileName::FileExists(candidate + "/help.htm"))
+                return wxFileName(candidate, wxString()).GetPath(wxPATH_GET_VOLUME);
+        return wxString(BuildInfo::InstalledDataFolder);
+    }();
+    return folder;
+}
+
 wxString MakerAddress() { return BuildInfo::MakerAddress; }
 wxString CreditLine() { return BuildInfo::CreditLine; }
 

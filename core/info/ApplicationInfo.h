@@ -8,9 +8,13 @@ namespace ApplicationInfo {
 // The product's title; also the application name under which every setting is stored.
 inline const wxString AppTitle = "Tovia Skyquill";
 
-// The folder that holds the executable, without a trailing separator. The help
-// page lives here and chosen pictures are copied here.
+// The folder that holds the executable, without a trailing separator.
 wxString AppFolder();
+
+// The folder of the program's data (the help page): the executable's own
+// folder in a build tree, else the installed data folder beside it
+// (../share/tovia-skyquill), else the one the build installs to.
+wxString DataFolder();
 
 // The maker, as the build names it: "www.pipwander.com" (no scheme) and the
 // credit line shown before it.

@@ -43,7 +43,7 @@ TEST_F(AboutTest, ShowsTitleVersionAndTheMakersAddress)
     frmAbout* about = ShowAbout();
     EXPECT_EQ(about->GetTitle(), "About Tovia Skyquill") << "no trailing space";
     EXPECT_EQ(Text(about, "lblTitle"), "Tovia Skyquill");
-    EXPECT_EQ(Text(about, "lblVersion"), "Version 3.0.0");
+    EXPECT_EQ(Text(about, "lblVersion"), "Version 3.1.0");
     EXPECT_FALSE(Text(about, "Label1").empty());
     EXPECT_FALSE(Text(about, "Label2").Contains("://")) << "the address is shown without a scheme";
     EXPECT_TRUE(gtk_window_get_skip_taskbar_hint(GTK_WINDOW(about->GetHandle()))) << "not in the task bar";
@@ -61,14 +61,14 @@ TEST_F(AboutTest, OkDiscardsTheWindowAndTheNextShowingBuildsItAnew)
     EXPECT_EQ(TheProgram().About(), nullptr);
 
     frmAbout* second = ShowAbout();
-    EXPECT_EQ(Text(second, "lblVersion"), "Version 3.0.0") << "Load ran again";
+    EXPECT_EQ(Text(second, "lblVersion"), "Version 3.1.0") << "Load ran again";
 
     // Asked for again before the closed one is gone: still a new window.
     second->FindWindow("lblVersion")->SetLabel("changed");
     Click(second, "cmdOK");
     frmAbout* third = ShowAbout();
     EXPECT_NE(third, second);
-    EXPECT_EQ(Text(third, "lblVersion"), "Version 3.0.0");
+    EXPECT_EQ(Text(third, "lblVersion"), "Version 3.1.0");
 }
 
 TEST_F(AboutTest, CloseBoxClosesAsOkDoes)

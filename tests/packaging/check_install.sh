@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch root as a package would, checks the
+# desktop entry and the AppStream data with their validators, starts the
+# installed program to see that it finds its help page, then builds the Debian
+# package and runs lintian on it.
+#   check_install.sh BUILD_DIR
+set -euo pipefail
+build=$1
+scratch=$(mktemp -d)
+trap 'kill "${program:-}" 2>/dev/null || true; rm -rf "$scratch"' EXIT
+root=$scratch/root
+
+DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
+app=com.pipwander.ToviaSkyquill
+for file in usr/bin/tovia-skyquill usr/share/tovia-skyquill/help.htm usr/share/applications/$app.desktop \
+            usr/share/metainfo/$app.metainfo.xml usr/share/icons/hicolor/scalable/apps/$app.svg \
+            usr/share/icons/hicolor/64x64/apps/$app.png usr/share/doc/tovia-skyquill/copyright; do
+  [ -f "$root/$file" ] || { echo "not installed: $file"; exit 1; }
+done
+
+desktop-file-validate "$root/usr/share/applications/$app.desktop"
+appstreamcli validate --no-net "$root/usr/share/metainfo/$app.metainfo.xml"
+
+# The installed program, away from the build tree, shows its help page.
+home=$scratch/home
+mkdir -p "$home/.config/Tovia Skyquill"
+printf '[Settings]\nDefaultPage=about:blank\n' > "$home/.config/Tovia Skyquill/settings.ini"
+HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache \
+  "$root/usr/bin/tovia-skyquill" &
+program=$!
+window=$(timeout 30 xdotool search --sync --name ' - Pipwander' | head -n 1)
+xdotool windowfocus --sync "$window" key ctrl+h
+timeout 20 xdotool search --sync --name '^Tovia Skyquill Help - Pipwander$' >/dev/null ||
+  { echo "the installed program did not show its help page"; exit 1; }
+kill "$program"
+
+(cd "$scratch" && cpack --config "$build/CPackConfig.cmake" -G DEB >/dev/null)
+deb=$(ls "$scratch"/*.deb)
+dpkg-deb --field "$deb" Depends | grep -q libwebkit2gtk-4.0 ||
+  { echo "the package's dependencies do not come from the build"; exit 1; }
+report=$(lintian --fail-on error,warning "$deb" 2>&1) || { echo "$report"; exit 1; }
+echo "installed, validated, started and packaged: $(basename "$deb")"
