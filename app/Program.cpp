@@ -9,6 +9,7 @@
 #include "linksettings/frmSettings.h"
 #include "parents/frmParents.h"
 #include "timelimits/frmTimeLimits.h"
+#include "web/GrownUpChoice.h"
 #include "web/ProgramPages.h"
 
 #include <wx/app.h>
@@ -86,7 +87,7 @@ void Program::TickTime()
     const DayUsage& after = m_counter.Usage();
     // The time counted now belongs to the page shown, by the same rules.
     const std::int64_t counted = after.seconds - (after.day == before.day ? before.seconds : 0);
-    const wxString site = ActivitySiteOf(m_visitAddress);
+    const wxString site = SiteNameOf(m_visitAddress);
     if (counted > 0 && !site.empty() && m_daysKept.value_or(0) > 0)
         m_activity.AddSiteTime(after.day, site, counted);
     ApplyRetention(moment.day);
@@ -183,7 +184,7 @@ void Program::PageShown(const wxString& address, const wxString& title)
     m_visitAddress = address;
     m_visitTitle = title;
     m_visit = 0;
-    const wxString site = ActivitySiteOf(address);
+    const wxString site = SiteNameOf(address);
     if (site.empty() || m_daysKept.value_or(0) <= 0)
         return;
     const std::int64_t now = m_clock();

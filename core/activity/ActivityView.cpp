@@ -1,7 +1,5 @@
 #include "activity/ActivityView.h"
 
-#include "web/GrownUpChoice.h"
-
 #include <wx/datetime.h>
 
 #include <algorithm>
@@ -61,10 +59,4 @@ wxString DayName(const wxString& day, const wxString& today)
         return "Yesterday";
     const wxDateTime noon = NoonOf(day);
     return noon.IsValid() ? noon.Format("%a %d %b") : day;
-}
-
-wxString ActivitySiteOf(const wxString& address)
-{
-    const wxString host = SiteRuleFor(address).Lower();
-    return host.StartsWith("www.") && host.length() > 4 ? host.Mid(4) : host;
 }

@@ -36,7 +36,3 @@ std::vector<ChartBar> ChartBars(const std::vector<DayTime>& totals, const wxStri
 
 // A day as the view names it: "Today", "Yesterday", "Fri 11 Dec".
 wxString DayName(const wxString& day, const wxString& today);
-
-// The site of a page as the activity counts it: its host without a leading
-// "www."; empty for what is not a web page (the help page, the program's own).
-wxString ActivitySiteOf(const wxString& address);

@@ -12,12 +12,13 @@ struct BuiltInLink
     const char* url;
 };
 
-// Four well-known children's sites; link 1's page doubles as the start page.
+// Four well-known children's sites under the names children know them by;
+// link 1's page doubles as the start page.
 constexpr BuiltInLink kBuiltInLinks[QuickLinkCount] = {
-    {"pbskids.org", "https://pbskids.org/"},
-    {"www.sesamestreet.org", "https://www.sesamestreet.org/"},
-    {"kids.nationalgeographic.com", "https://kids.nationalgeographic.com/"},
-    {"www.storylineonline.net", "https://www.storylineonline.net/"},
+    {"PBS KIDS", "https://pbskids.org/"},
+    {"Sesame Street", "https://www.sesamestreet.org/"},
+    {"Nat Geo Kids", "https://kids.nationalgeographic.com/"},
+    {"Storyline Online", "https://www.storylineonline.net/"},
 };
 
 } // namespace

@@ -55,6 +55,12 @@ wxString PageRuleFor(const wxString& address)
            (port > 0 ? wxString::Format(":%d", port) : wxString()) + path;
 }
 
+wxString SiteNameOf(const wxString& address)
+{
+    const wxString host = SiteRuleFor(address).Lower();
+    return host.StartsWith("www.") && host.length() > 4 ? host.Mid(4) : host;
+}
+
 wxString RulesForToday(const wxString& stored, const wxString& today)
 {
     return stored.BeforeFirst(' ') == today ? stored.AfterFirst(' ') : wxString();

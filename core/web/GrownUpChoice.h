@@ -21,6 +21,11 @@ wxArrayString GrownUpChoiceTexts();
 wxString SiteRuleFor(const wxString& address);
 wxString PageRuleFor(const wxString& address);
 
+// A web address's site as people name it: its host without a leading "www."
+// ("pbskids.org"); empty for what is not a web page (the help page, the
+// program's own pages).
+wxString SiteNameOf(const wxString& address);
+
 // The rules allowed for today in the stored form "YYYY-MM-DD rule rule":
 // those rules on that day, none on any other.
 wxString RulesForToday(const wxString& stored, const wxString& today);

@@ -1,4 +1,5 @@
 #include "activity/ActivityView.h"
+#include "web/GrownUpChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ TEST(ActivityViewTest, APagesSiteIsItsHostWithoutWww)
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ActivitySiteOf(c.address), c.site) << c.address;
+        EXPECT_EQ(SiteNameOf(c.address), c.site) << c.address;
 }
 
 } // namespace

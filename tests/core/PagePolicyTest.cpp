@@ -234,8 +234,51 @@ TEST(QuickLinkBarTest, ShowsLinksWithAnAddressAndTheirTitlesOrAddresses)
     EXPECT_EQ(visible[0].label, "Owls");
     EXPECT_EQ(visible[0].picture, "/pictures/owl.gif");
     EXPECT_EQ(visible[1].n, 3);
-    EXPECT_EQ(visible[1].label, "http://untitled.example/");
+    EXPECT_EQ(visible[1].label, "untitled.example") << "the site, not a cut address";
+    EXPECT_EQ(visible[1].address, "http://untitled.example/");
     EXPECT_EQ(visible[2].n, 4);
+}
+
+TEST(QuickLinkBarTest, LabelsAreNamesBrokenBetweenWordsAndCutOnlyWhenAWordIsTooLong)
+{
+    const struct { const char* title; const char* address; const char* label; } names[] = {
+        {"PBS KIDS", "https://pbskids.org/", "PBS KIDS"},
+        {"  Owls  ", "http://owls.example/", "Owls"},
+        {"www.sesamestreet.org", "https://www.sesamestreet.org/", "sesamestreet.org"},
+        {"", "https://www.storylineonline.net/books", "storylineonline.net"},
+        {"", "file:///home/owl/page.html", "file:///home/owl/page.html"},
+        {"www.", "http://x.example/", "www."},
+    };
+    for (const auto& n : names)
+        EXPECT_EQ(QuickLinkLabel(n.title, n.address), n.label) << n.title << " " << n.address;
+
+    // A line holds ten characters.
+    const auto fits = [](const wxString& text) { return text.length() <= 10; };
+    const struct { const char* label; std::vector<const char*> lines; } wraps[] = {
+        {"PBS KIDS", {"PBS KIDS"}},
+        {"Storyline Online", {"Storyline", "Online"}},
+        {"Nat Geo Kids", {"Nat Geo", "Kids"}},
+        {"The Big Owl Story Time", {"The Big", "Owl Story\u2026"}},
+        {"Supercalifragilistic", {"Supercali\u2026"}},
+        {"a b c d e f g h i j k l m n", {"a b c d e", "f g h i j\u2026"}},
+        {"", {}},
+    };
+    for (const auto& w : wraps) {
+        std::vector<wxString> expected;
+        for (const char* line : w.lines)
+            expected.push_back(wxString::FromUTF8(line));
+        EXPECT_EQ(WrapLabel(w.label, fits), expected) << w.label;
+    }
+
+    EXPECT_EQ(TileFor("PBS KIDS", 6).letter, "P");
+    EXPECT_EQ(TileFor(wxString::FromUTF8("  \xC3\xA9lan"), 6).letter, wxString::FromUTF8("\xC3\x89"));
+    EXPECT_EQ(TileFor("3 little pigs", 6).letter, "3");
+    EXPECT_EQ(TileFor("!!!", 6).letter, "?");
+    EXPECT_EQ(TileFor("Owls", 6).colour, TileFor("owls", 6).colour) << "the same name keeps its colour";
+    int differ = 0;
+    for (const char* other : {"PBS KIDS", "Sesame Street", "Nat Geo Kids", "Storyline Online"})
+        differ += TileFor(other, 6).colour != TileFor("Owls", 6).colour;
+    EXPECT_GT(differ, 0) << "names spread over the colours";
 }
 
 TEST(QuickLinkBarTest, PicturesFitTheirBoxKeepingTheirShape)

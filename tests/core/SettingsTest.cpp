@@ -22,7 +22,8 @@ TEST_F(SettingsTest, EmptyStoreGivesBuiltInLinksAndStartPage)
     for (const QuickLink& link : loaded.Links) {
         EXPECT_FALSE(link.LinkName.empty());
         EXPECT_TRUE(link.Link.StartsWith("https://")) << link.Link;
-        EXPECT_TRUE(link.Link.Contains("//" + link.LinkName + "/")) << "the title is the site's domain name";
+        EXPECT_LE(link.LinkName.length(), 16u) << "a short friendly name fits a button: " << link.LinkName;
+        EXPECT_FALSE(link.LinkName.Contains(".")) << "a name, not a host: " << link.LinkName;
         EXPECT_EQ(link.Icon, "");
     }
     EXPECT_NE(modSettings::ResetStartPage(), loaded.StartPage);

@@ -499,9 +499,11 @@ TEST_F(OneWindowTest, QuickLinksOpenTheirPagesAndFollowEveryLoad)
     EXPECT_EQ(buttons[0].second, 1);
     EXPECT_EQ(buttons[0].first->GetLabel(), "Owls");
     EXPECT_TRUE(buttons[0].first->GetBitmap().IsOk());
-    EXPECT_LE(buttons[0].first->GetBitmap().GetWidth(), window->FromDIP(40));
+    EXPECT_EQ(buttons[0].first->GetBitmap().GetWidth(), window->FromDIP(QuickLinkBar::PictureSize))
+        << "big enough for small hands";
     EXPECT_EQ(buttons[1].second, 3);
-    EXPECT_FALSE(buttons[1].first->GetBitmap().IsOk()) << "title alone";
+    EXPECT_EQ(buttons[1].first->GetLabel(), "Broken\npicture") << "broken between words, never cut";
+    EXPECT_TRUE(buttons[1].first->GetBitmap().IsOk()) << "a letter tile for a broken picture";
     EXPECT_FALSE(buttons[0].first->GetRect().Intersects(View()->GetRect())) << "the links never cover the page";
 
     wxUIActionSimulator sim;
@@ -515,6 +517,54 @@ TEST_F(OneWindowTest, QuickLinksOpenTheirPagesAndFollowEveryLoad)
     WriteSetting(AppTitle, "Settings", "Link4", "");
     TheProgram().LoadSettings();
     EXPECT_TRUE(window->QuickLinks().Buttons().empty()) << "the row follows every load";
+}
+
+// The centre pixel of a button's picture.
+wxColour PictureColour(wxButton* button)
+{
+    const wxImage image = button->GetBitmap().ConvertToImage();
+    return image.IsOk() ? wxColour(image.GetRed(image.GetWidth() / 2, image.GetHeight() / 2),
+                                   image.GetGreen(image.GetWidth() / 2, image.GetHeight() / 2),
+                                   image.GetBlue(image.GetWidth() / 2, image.GetHeight() / 2))
+                        : wxColour();
+}
+
+TEST_F(OneWindowTest, AQuickLinkShowsItsSitesIconOnceVisitedAndOpensWithAltAndItsNumber)
+{
+    wxImage red(16, 16);
+    red.SetRGB(wxRect(0, 0, 16, 16), 255, 0, 0);
+    wxMemoryOutputStream png;
+    ASSERT_TRUE(red.SaveFile(png, wxBITMAP_TYPE_PNG));
+    std::string bytes(png.GetSize(), '\0');
+    png.CopyTo(bytes.data(), bytes.size());
+    server.Serve("/red.png", bytes, "image/png");
+    server.Serve("/iconic.html", "<html><head><title>Iconic</title><link rel='icon' href='/red.png'></head>"
+                                 "<body>icon</body></html>");
+    WriteSettingsFile("[Settings]\nLinkName2=Iconic\nLink2=" + server.Url("/iconic.html").utf8_string() + "\n");
+    Open("/start.html");
+    ASSERT_TRUE(CaptionBecomes("Start - Pipwander"));
+    const auto button = [&] {
+        for (const auto& [shown, n] : window->QuickLinks().Buttons())
+            if (n == 2)
+                return shown;
+        return static_cast<wxButton*>(nullptr);
+    };
+    ASSERT_NE(button(), nullptr);
+    EXPECT_NE(PictureColour(button()), *wxRED) << "a letter tile until the site is visited";
+
+    // Without a window manager the keyboard follows the pointer.
+    wxUIActionSimulator sim;
+    sim.MouseMove(window->GetScreenRect().GetPosition() + wxPoint(300, 300));
+    Pump(200);
+    View()->SetFocus();
+    sim.Char('2', wxMOD_ALT);
+    ASSERT_TRUE(CaptionBecomes("Iconic - Pipwander")) << "Alt+2 opens quick link 2";
+
+    EXPECT_TRUE(RunUntil([&] {
+        TheProgram().LoadSettings();
+        Pump(200);
+        return PictureColour(button()) == *wxRED;
+    })) << "the site's own icon replaces the tile";
 }
 
 } // namespace

@@ -133,9 +133,17 @@ wxImage StillPicture(const std::string& bytes, const char* type)
                                      std::min(kPiece, bytes.size() - at), nullptr);
     ok = gdk_pixbuf_loader_close(loader.get(), nullptr) && ok;
     GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
-    if (!ok || tooLarge || !pixbuf || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8)
+    if (!ok || tooLarge)
         return wxImage();
+    return ImageOfPixbuf(pixbuf);
+}
 
+} // namespace
+
+wxImage ImageOfPixbuf(GdkPixbuf* pixbuf)
+{
+    if (!pixbuf || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8)
+        return wxImage();
     const int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
     const int channels = gdk_pixbuf_get_n_channels(pixbuf), stride = gdk_pixbuf_get_rowstride(pixbuf);
     const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
@@ -153,8 +161,6 @@ wxImage StillPicture(const std::string& bytes, const char* type)
     }
     return image;
 }
-
-} // namespace
 
 wxImage LoadPictureFile(const wxString& path)
 {

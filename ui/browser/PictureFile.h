@@ -12,5 +12,9 @@
 // frame is decoded. Anything else gives an invalid image: no picture.
 wxImage LoadPictureFile(const wxString& path);
 
+// A decoded 8-bit RGB(A) picture of the toolkit's, as an image.
+typedef struct _GdkPixbuf GdkPixbuf;
+wxImage ImageOfPixbuf(GdkPixbuf* pixbuf);
+
 // The pixel budget, for tests and for the README; the size limit is MaxPictureBytes.
 inline constexpr long long MaxPicturePixels = 4096LL * 4096;

@@ -8,12 +8,18 @@
 #include <vector>
 
 class wxButton;
+class wxImage;
 
-// A row of large buttons, one for each quick link, with its picture and title.
+// A row of big buttons, one for each quick link: a picture and a short name.
+// The picture is the parent's, else the site's own icon once the site has
+// been visited, else a coloured tile with the name's first letter.
 class QuickLinkBar : public wxPanel
 {
 public:
-    QuickLinkBar(wxWindow* parent, std::function<void(int n)> open);
+    static constexpr int PictureSize = 64;  // at 96 DPI
+
+    using SiteIcon = std::function<void(const wxString& address, std::function<void(const wxImage&)> done)>;
+    QuickLinkBar(wxWindow* parent, std::function<void(int n)> open, SiteIcon siteIcon);
 
     // Rebuilds the buttons from the loaded settings.
     void ShowLinks(const LoadedSettingsRecord& settings);
@@ -22,6 +28,10 @@ public:
     const std::vector<std::pair<wxButton*, int>>& Buttons() const { return m_buttons; }
 
 private:
+    void ShowPicture(wxButton* button, const wxImage& picture);
+
     std::function<void(int)> m_open;
+    SiteIcon m_siteIcon;
     std::vector<std::pair<wxButton*, int>> m_buttons;
+    int m_generation = 0;  // site icons that arrive for older buttons are dropped
 };

@@ -1,5 +1,6 @@
 #include "browser/WebBrowser.h"
 
+#include "browser/PictureFile.h"
 #include "web/Address.h"
 #include "web/PagePolicy.h"
 #include "info/ApplicationInfo.h"
@@ -11,6 +12,8 @@
 #include <wx/webview.h>
 
 #include <cstdlib>
+#include <memory>
+#include <utility>
 #include <glob.h>
 #include <webkit2/webkit2.h>
 
@@ -41,6 +44,12 @@ void ConfigureEngine()
 {
     if (!HasGpuRenderNode())
         ::setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
+    // Sites' icons for the quick links; only before anything loads does it take effect.
+    static bool icons = false;
+    if (!std::exchange(icons, true))
+        webkit_web_context_set_favicon_database_directory(
+            webkit_web_context_get_default(),
+            (UserCacheHome() / std::string(ApplicationInfo::AppTitle.utf8_str()) / "icons").c_str());
 }
 
 wxString FromUtf8(const char* text)
@@ -98,6 +107,7 @@ public:
     bool SiteLimitsInForce() const { return !m_sites || m_filterReady; }
     void SetTimeClosed(bool closed) { m_timeClosed = closed; }
     bool PlayingMedia();
+    void SiteIcon(const wxString& pageUri, std::function<void(const wxImage&)> done);
 
 private:
     static void ApplySwitches(WebKitSettings* settings);
@@ -127,6 +137,7 @@ private:
     static void FilterCompiled(GObject* store, GAsyncResult* result, gpointer self);
     static gboolean Input(GtkWidget*, GdkEvent*, EngineLock* self);
     static void VideoAnswered(GObject*, GAsyncResult* result, gpointer self);
+    static void IconFound(GObject* database, GAsyncResult* result, gpointer request);
 
     static wxString RequestUri(WebKitNavigationAction* action)
     {
@@ -172,6 +183,7 @@ private:
     bool m_timeClosed = false;
     bool m_videoPlaying = false;                   // as the page last answered
     GCancellable* m_videoQuestion = nullptr;
+    GCancellable* m_iconRequests = g_cancellable_new();  // cancelled with the lock
     CrashGuard m_crashGuard;
     wxTimer m_probeWatch;
     wxTimer m_unresponsiveWatch;
@@ -235,7 +247,7 @@ EngineLock::~EngineLock()
         g_cancellable_cancel(m_probe);
         g_object_unref(m_probe);
     }
-    for (GCancellable* pending : {m_filterCompile, m_videoQuestion}) {
+    for (GCancellable* pending : {m_filterCompile, m_videoQuestion, m_iconRequests}) {
         if (pending) {
             g_cancellable_cancel(pending);
             g_object_unref(pending);
@@ -720,6 +732,39 @@ void EngineLock::VideoAnswered(GObject* view, GAsyncResult* result, gpointer dat
         g_object_unref(value);
 }
 
+void EngineLock::SiteIcon(const wxString& pageUri, std::function<void(const wxImage&)> done)
+{
+    WebKitFaviconDatabase* icons = webkit_web_context_get_favicon_database(webkit_web_view_get_context(m_view));
+    if (!icons) {
+        done(wxImage());
+        return;
+    }
+    webkit_favicon_database_get_favicon(icons, pageUri.utf8_str(), m_iconRequests, &EngineLock::IconFound,
+                                        new std::function<void(const wxImage&)>(std::move(done)));
+}
+
+void EngineLock::IconFound(GObject* database, GAsyncResult* result, gpointer request)
+{
+    std::unique_ptr<std::function<void(const wxImage&)>> done(static_cast<std::function<void(const wxImage&)>*>(request));
+    GError* error = nullptr;
+    cairo_surface_t* surface =
+        webkit_favicon_database_get_favicon_finish(WEBKIT_FAVICON_DATABASE(database), result, &error);
+    const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    g_clear_error(&error);
+    wxImage icon;
+    if (surface) {
+        const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+        if (GdkPixbuf* pixbuf = width > 0 && height > 0 ? gdk_pixbuf_get_from_surface(surface, 0, 0, width, height)
+                                                        : nullptr) {
+            icon = ImageOfPixbuf(pixbuf);
+            g_object_unref(pixbuf);
+        }
+        cairo_surface_destroy(surface);
+    }
+    if (!cancelled)  // else the browser that asked is gone
+        (*done)(icon);
+}
+
 void EngineLock::DownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer)
 {
     if (Refused(PageRequest::Download))
@@ -788,6 +833,11 @@ void WebBrowser::SetInputHandler(std::function<void()> handler)
 bool WebBrowser::PlayingMedia()
 {
     return m_engine->PlayingMedia();
+}
+
+void WebBrowser::SiteIcon(const wxString& pageUri, std::function<void(const wxImage&)> done)
+{
+    m_engine->SiteIcon(pageUri, std::move(done));
 }
 
 bool WebBrowser::SiteLimitsInForce() const

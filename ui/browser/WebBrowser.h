@@ -6,6 +6,7 @@
 #include <memory>
 
 class EngineLock;
+class wxImage;
 struct SiteLimits;
 class wxWebView;
 class wxWindow;
@@ -55,6 +56,11 @@ public:
     // Whether the page plays sound, or a video, as far as last seen. Each call
     // also asks the page again for the next one.
     bool PlayingMedia();
+
+    // The site's own icon for a page, as the engine keeps it once the page
+    // has been visited; done gets an invalid image when there is none. done
+    // is not called once this browser is gone.
+    void SiteIcon(const wxString& pageUri, std::function<void(const wxImage& icon)> done);
 
     // Whether the engine already stops blocked pages and frames of the web; until
     // then, which takes a moment after the limits change, it refuses them outright.

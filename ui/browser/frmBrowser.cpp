@@ -26,9 +26,11 @@ const wxString kCaptionSuffix = " - Pipwander";
 // The banner and the browser's place, in twips.
 constexpr int kBrowserLeft = 360;
 constexpr int kBrowserTop = 960;
-constexpr int kBrowserTopWithQuickLinks = 1080;
 constexpr int kBrowserMargin = 360;
 constexpr int kQuickLinksLeft = 6135;  // just right of "SKYQUILL"
+
+// The Go menu's item for quick link n is kGoToQuickLink + n - 1.
+constexpr int kGoToQuickLink = wxID_HIGHEST + 1;
 
 } // namespace
 
@@ -67,7 +69,11 @@ frmBrowser::frmBrowser(BrowserHost& host)
     }
 
     // The child's quick links sit beside the banner, outside the page.
-    m_quickLinks = new QuickLinkBar(m_client, [this](int n) { NavigateToQuickLink(n); });
+    m_quickLinks = new QuickLinkBar(
+        m_client, [this](int n) { NavigateToQuickLink(n); },
+        [this](const wxString& address, std::function<void(const wxImage&)> done) {
+            WebBrowser1->SiteIcon(address, std::move(done));
+        });
     m_quickLinks->SetBackgroundColour(kLightGrey);
     m_note = new TimeNote(m_client, [this] { LayoutControls(); });
 
@@ -100,12 +106,18 @@ void frmBrowser::CreateMenus()
     auto* mnuActivity = mnuFile->Append(wxID_ANY, "A&ctivity\tCtrl+Y");
     auto* mnuExit = mnuFile->Append(wxID_ANY, "&Exit\tCtrl+X");
 
+    // The quick links from the keyboard, Alt+1 to Alt+4; filled by UseSettings.
+    mnuGo = new wxMenu;
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) { NavigateToQuickLink(event.GetId() - kGoToQuickLink + 1); },
+         kGoToQuickLink, kGoToQuickLink + QuickLinkCount - 1);
+
     auto* mnuWindow = new wxMenu;
     auto* mnuHelp = mnuWindow->Append(wxID_ANY, "&Help\tCtrl+H");
     auto* mnuAbout = mnuWindow->Append(wxID_ANY, "&About\tCtrl+A");
 
     auto* bar = new wxMenuBar;
     bar->Append(mnuFile, "&File");
+    bar->Append(mnuGo, "&Go");
     bar->Append(mnuWindow, "&Window");
     SetMenuBar(bar);
 
@@ -124,10 +136,11 @@ void frmBrowser::LayoutControls()
 {
     // The browser fills the client area below the banner and follows resizing.
     const wxSize client = m_client->GetClientSize();
-    // The quick links need a little more height than the banner alone.
-    const int top = m_quickLinks->Buttons().empty() ? kBrowserTop : kBrowserTopWithQuickLinks;
+    // The quick links' big buttons need more height than the banner alone.
     const int margin = TwipsToPixels(this, kBrowserMargin);
-    const wxPoint bannerEnd = TwipsToPoint(this, kBrowserLeft, top);
+    const int barHeight = m_quickLinks->Buttons().empty() ? 0 : m_quickLinks->GetBestSize().y;
+    const wxPoint bannerEnd(TwipsToPixels(this, kBrowserLeft),
+                            std::max(TwipsToPixels(this, kBrowserTop), FromDIP(4) + barHeight + FromDIP(8)));
     const int width = std::max(0, client.x - bannerEnd.x - margin);
     // The note, while shown, sits between the banner and the page.
     m_note->SetSize(bannerEnd.x, bannerEnd.y, width, m_note->Height());
@@ -149,6 +162,15 @@ void frmBrowser::Form_Load()
 void frmBrowser::UseSettings(const LoadedSettingsRecord& settings)
 {
     m_quickLinks->ShowLinks(settings);
+    while (mnuGo->GetMenuItemCount() > 0)
+        mnuGo->Destroy(mnuGo->FindItemByPosition(0));
+    for (const QuickLinkButtonSpec& link : VisibleQuickLinks(settings)) {
+        // "&&" keeps an ampersand in a name from becoming a mnemonic.
+        wxString label = link.label;
+        label.Replace("&", "&&");
+        mnuGo->Append(kGoToQuickLink + link.n - 1, label + wxString::Format("\tAlt+%d", link.n));
+    }
+    GetMenuBar()->EnableTop(GetMenuBar()->FindMenu("Go"), mnuGo->GetMenuItemCount() > 0);
     LayoutControls();
     WebBrowser1->SetSiteLimits(m_host.Limits());
 }

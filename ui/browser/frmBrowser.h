@@ -10,6 +10,7 @@ class BrowserHost;
 class QuickLinkBar;
 class TimeNote;
 class WebBrowser;
+class wxMenu;
 class wxMenuItem;
 class wxPanel;
 class wxStaticText;
@@ -83,6 +84,7 @@ private:
     std::unique_ptr<WebBrowser> WebBrowser1;
     QuickLinkBar* m_quickLinks = nullptr;
     TimeNote* m_note = nullptr;
+    wxMenu* mnuGo = nullptr;
     bool m_timeClosed = false;
     wxString m_remembered;  // the page shown when time closed browsing
 };
