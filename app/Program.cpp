@@ -29,7 +29,6 @@ Program::Program(Settings settings, const wxString& programFolder, ActivityStore
       m_report(report ? std::move(report) : [](const wxString& message) {
           std::fprintf(stderr, "%s\n", message.utf8_str().data());
       }),
-      m_activity(ActivityStore::ForCurrentUser(), m_report),
       m_programFolder(programFolder),
       m_clock(clock ? std::move(clock) : [] { return std::int64_t(std::time(nullptr)); }),
       m_usageFile(UsageFile::ForCurrentUser(), m_report),
@@ -38,6 +37,8 @@ Program::Program(Settings settings, const wxString& programFolder, ActivityStore
       m_lastSave(m_clock())
 {
     m_browser = new frmBrowser(*this);
+    m_activity = std::make_unique<ActivityStore>(ActivityStore::ForCurrentUser(), m_report);
+    ApplyRetention(LocalTimeAt(m_clock()).day);
     ApplyTime();
     m_timeTick.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TickTime(); });
     m_timeTick.Start(TimeTickMs);
@@ -68,7 +69,10 @@ void Program::LoadSettings()
     if (saved.Readable())
         m_daysKept = ActivityDaysKept(m_loaded.KeepActivityDays);
     ApplyRetention(LocalTimeAt(m_clock()).day);
-    LinkSettings().SetStartPage(m_loaded.StartPage);
+    // The link settings window, when it exists, shows the start page as loaded;
+    // it is built when first needed, not while the first page loads.
+    if (m_linkSettings)
+        m_linkSettings->SetStartPage(m_loaded.StartPage);
     if (m_browser) {
         m_browser->UseSettings(m_loaded);
         ApplyTime();
@@ -89,7 +93,7 @@ void Program::TickTime()
     const std::int64_t counted = after.seconds - (after.day == before.day ? before.seconds : 0);
     const wxString site = SiteNameOf(m_visitAddress);
     if (counted > 0 && !site.empty() && m_daysKept.value_or(0) > 0)
-        m_activity.AddSiteTime(after.day, site, counted);
+        m_activity->AddSiteTime(after.day, site, counted);
     ApplyRetention(moment.day);
     SaveUsage(false);
     ApplyTime();
@@ -97,18 +101,32 @@ void Program::TickTime()
         m_timeLimits->ShowToday();
 }
 
+wxString Program::TimeClosedPage(const TimeLimits& rules) const
+{
+    const LocalTime now = LocalTimeAt(m_clock());
+    const TimeStatus status = DecideTime(rules, m_counter.Usage(), now);
+    return status.closed == Closed::No
+               ? wxString()
+               : TimeClosedPageUri(status.closed == Closed::Bedtime, WhenOpenAgain(rules, status.closed, now));
+}
+
+wxString Program::FirstPage()
+{
+    const SavedSettings saved = m_settings.Read();
+    const wxString closed = TimeClosedPage(TimeLimits::Parse(saved.DailyMinutes(), saved.Bedtime()));
+    return closed.empty() ? saved.StartPage() : closed;
+}
+
 void Program::ApplyTime()
 {
     if (!m_browser)
         return;
-    const LocalTime now = LocalTimeAt(m_clock());
-    const TimeStatus status = DecideTime(m_timeRules, m_counter.Usage(), now);
-    if (status.closed != Closed::No) {
-        m_browser->CloseForTime(TimeClosedPageUri(status.closed == Closed::Bedtime,
-                                                  WhenOpenAgain(m_timeRules, status.closed, now)));
+    if (const wxString closed = TimeClosedPage(m_timeRules); !closed.empty()) {
+        m_browser->CloseForTime(closed);
         return;
     }
     m_browser->OpenAfterTime();
+    const TimeStatus status = DecideTime(m_timeRules, m_counter.Usage(), LocalTimeAt(m_clock()));
     if (const auto note = m_notes.Due(status.secondsLeft))
         m_browser->ShowNote(*note);
 }
@@ -164,12 +182,12 @@ bool Program::AllowBlocked(const wxString& address, GrownUpChoice choice)
 
 void Program::ApplyRetention(const wxString& today)
 {
-    if (!m_daysKept)
+    if (!m_activity || !m_daysKept)
         return;  // not before the parent's choice is known: nothing is lost on a guess
     const wxString done = today + wxString::Format(" %d", *m_daysKept);
     if (done == m_retainedOn)
         return;
-    if (m_activity.RemoveBefore(FirstDayKept(today, *m_daysKept)))
+    if (m_activity->RemoveBefore(FirstDayKept(today, *m_daysKept)))
         m_retainedOn = done;
 }
 
@@ -177,7 +195,7 @@ void Program::PageShown(const wxString& address, const wxString& title)
 {
     if (address == m_visitAddress) {
         if (title != m_visitTitle && m_visit)
-            m_activity.SetVisitTitle(m_visit, title);
+            m_activity->SetVisitTitle(m_visit, title);
         m_visitTitle = title;
         return;
     }
@@ -188,14 +206,14 @@ void Program::PageShown(const wxString& address, const wxString& title)
     if (site.empty() || m_daysKept.value_or(0) <= 0)
         return;
     const std::int64_t now = m_clock();
-    m_visit = m_activity.RecordVisit({now, address, title, site}, LocalTimeAt(now).day);
+    m_visit = m_activity->RecordVisit({now, address, title, site}, LocalTimeAt(now).day);
 }
 
 void Program::RecordBlocked(const wxString& address)
 {
     const std::int64_t now = m_clock();
     if (m_daysKept.value_or(0) > 0)
-        m_activity.RecordBlocked(address, now, LocalTimeAt(now).day);
+        m_activity->RecordBlocked(address, now, LocalTimeAt(now).day);
     if (m_allowedSites && m_allowedSites->IsShown())
         m_allowedSites->ShowSaved();
 }
@@ -207,8 +225,10 @@ wxString Program::HelpPage() const
 
 frmSettings& Program::LinkSettings()
 {
-    if (!m_linkSettings)
+    if (!m_linkSettings) {
         m_linkSettings = new frmSettings(m_settings, m_programFolder, [this] { LoadSettings(); });
+        m_linkSettings->SetStartPage(m_loaded.StartPage);
+    }
     return *m_linkSettings;
 }
 
@@ -230,7 +250,7 @@ void Program::ShowAllowedSites()
 {
     if (!m_allowedSites)
         m_allowedSites = new frmAllowedSites(m_settings, [this] { LoadSettings(); },
-                                             [this] { return m_activity.RecentBlocked(); });
+                                             [this] { return m_activity->RecentBlocked(); });
     m_allowedSites->ShowSaved();
     m_allowedSites->Show();
     m_allowedSites->Raise();
@@ -255,7 +275,7 @@ void Program::ShowActivity()
 {
     if (!m_activityWindow)
         m_activityWindow = new frmActivity(
-            m_settings, m_activity, [this] { return LocalTimeAt(m_clock()).day; }, [this] { LoadSettings(); },
+            m_settings, *m_activity, [this] { return LocalTimeAt(m_clock()).day; }, [this] { LoadSettings(); },
             [this](const wxString& address) { AllowBlocked(address, GrownUpChoice::AllowSiteAlways); });
     m_activityWindow->ShowToday();
     m_activityWindow->Show();

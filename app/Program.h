@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class frmAbout;
@@ -39,7 +40,8 @@ public:
 
     frmBrowser& Browser() const { return *m_browser; }
 
-    // The link settings window, created hidden when it does not exist yet.
+    // The link settings window, created hidden with the loaded start page when
+    // it does not exist yet.
     frmSettings& LinkSettings();
 
     // The other windows while they exist, else nullptr.
@@ -48,7 +50,7 @@ public:
     frmAllowedSites* AllowedSites() const { return m_allowedSites.get(); }
     frmTimeLimits* TimeLimitsWindow() const { return m_timeLimits.get(); }
     frmActivity* ActivityWindow() const { return m_activityWindow.get(); }
-    ActivityStore& Activity() { return m_activity; }
+    ActivityStore& Activity() { return *m_activity; }
 
     // Counts the time since the last tick, saves it when due, and opens or
     // closes browsing. A timer calls it every TimeTickMs.
@@ -59,6 +61,7 @@ public:
     const Settings& ProgramSettings() const override { return m_settings; }
     void LoadSettings() override;
     const LoadedSettingsRecord& LoadedSettings() const override { return m_loaded; }
+    wxString FirstPage() override;
     std::shared_ptr<const SiteLimits> Limits() const override { return m_limits; }
     bool AllowBlocked(const wxString& address, GrownUpChoice choice) override;
     void RecordBlocked(const wxString& address) override;
@@ -77,6 +80,8 @@ private:
     // Puts the time limits into effect: the time's-up page, or browsing
     // again, and the notes before the end.
     void ApplyTime();
+    // The time's-up or bedtime page for these limits now, or empty while browsing is open.
+    wxString TimeClosedPage(const TimeLimits& rules) const;
     // Removes the activity older than the parent keeps, once a day.
     void ApplyRetention(const wxString& today);
     // Saves today's use when it changed: at once, or when due (now is false).
@@ -84,7 +89,7 @@ private:
 
     Settings m_settings;
     ActivityStore::Reporter m_report;
-    ActivityStore m_activity;
+    std::unique_ptr<ActivityStore> m_activity;  // opened once the first page loads
     wxString m_programFolder;
     Clock m_clock;
     UsageFile m_usageFile;

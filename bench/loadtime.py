@@ -3,7 +3,7 @@
 loading, and reports how long that took and what the whole process tree then
 holds in memory (sum of PSS) and burns in CPU over the next seconds.
 
-    loadtime.py --program tovia|bare --page tiny|long [--compositing on|off|auto]
+    loadtime.py --program tovia|bare --page tiny|long [--compositing on|off|auto] [--rules N]
 
 The page is served on 127.0.0.1 by this script; its onload handler requests
 /loaded, which marks the end of the load. Prints one JSON line.
@@ -110,6 +110,7 @@ def main():
     parser.add_argument("--page", choices=["tiny", "long"], required=True)
     parser.add_argument("--compositing", choices=["auto", "on", "off"], default="auto")
     parser.add_argument("--settle", type=float, default=3.0, help="seconds to watch after the load")
+    parser.add_argument("--rules", type=int, default=0, help="allowed-sites mode on with this many rules")
     args = parser.parse_args()
 
     loaded = threading.Event()
@@ -126,8 +127,14 @@ def main():
         if args.program == "tovia":
             folder = pathlib.Path(home, ".config", "Tovia Skyquill")
             folder.mkdir(parents=True)
-            (folder / "settings.ini").write_text(f"[Settings]\nDefaultPage={url}\n")
-            env.update(HOME=home, XDG_CONFIG_HOME=str(pathlib.Path(home, ".config")))
+            settings = f"[Settings]\nDefaultPage={url}\n"
+            if args.rules:
+                rules = " ".join(f"https://site{n}.example.org/kids/area{n}" for n in range(args.rules))
+                settings += f"OnlyAllowedSites=1\nAllowedSites={rules}\n"
+            (folder / "settings.ini").write_text(settings)
+            # The engine's compiled filters persist between runs, as they do for a user.
+            cache = pathlib.Path(tempfile.gettempdir(), "skyquill-bench-cache")
+            env.update(HOME=home, XDG_CONFIG_HOME=str(pathlib.Path(home, ".config")), XDG_CACHE_HOME=str(cache))
             command = [str(BUILD / "tovia-skyquill")]
         else:
             command = [str(BUILD / "bare-webview"), url]
@@ -141,7 +148,8 @@ def main():
         time.sleep(args.settle)
         pids = tree(process.pid)
         result = {
-            "program": args.program, "page": args.page, "compositing": args.compositing,
+            "program": args.program + (f" ({args.rules} rules)" if args.rules else ""),
+            "page": args.page, "compositing": args.compositing,
             "loaded": ok, "load_seconds": round(load_seconds, 3),
             "pss_mib": round(pss_kib(pids) / 1024, 1),
             "cpu_after_load_seconds": round(cpu_seconds(pids) - cpu_at_load, 2),

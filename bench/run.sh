@@ -10,12 +10,15 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 runs=${1:-10}
 command -v hyperfine >/dev/null || { echo "hyperfine is needed: apt-get install hyperfine" >&2; exit 1; }
 
-configs=("tovia auto" "bare on" "bare off")
+# The program with the allowed-sites mode off and on (1000 rules), and the bare
+# program with compositing as WebKit chooses it and off (as the program sets it
+# on a machine without a GPU).
+configs=("tovia auto 0" "tovia auto 1000" "bare on 0" "bare off 0")
 for page in tiny long; do
   commands=()
   for config in "${configs[@]}"; do
     set -- $config
-    commands+=("python3 $here/loadtime.py --program $1 --compositing $2 --page $page --settle 0")
+    commands+=("python3 $here/loadtime.py --program $1 --compositing $2 --rules $3 --page $page --settle 0")
   done
   hyperfine --warmup 1 --runs "$runs" --export-markdown "/tmp/skyquill-bench-$page.md" "${commands[@]}"
 done
@@ -27,7 +30,7 @@ for page in tiny long; do
   for config in "${configs[@]}"; do
     set -- $config
     for _ in $(seq 8); do
-      python3 "$here/loadtime.py" --program "$1" --compositing "$2" --page "$page"
+      python3 "$here/loadtime.py" --program "$1" --compositing "$2" --rules "$3" --page "$page"
     done | python3 "$here/summarize.py"
   done
 done

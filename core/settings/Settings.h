@@ -20,6 +20,9 @@ public:
     bool Readable() const { return m_snapshot.Readable(); }
     const wxString& Problem() const { return m_snapshot.Problem(); }
 
+    // Whether the administrator's file locks the key: the program cannot change it.
+    bool Locked(const wxString& key) const { return m_snapshot.Locked(key); }
+
     wxString StartPage() const;
     QuickLink Link(int n) const;  // n is 1 to 4
     wxString ParentalHash() const;

@@ -162,22 +162,70 @@ int RecoverDamaged(const fs::path& path, LoadedFile& loaded, const std::vector<w
     return SetAside(path, loaded);
 }
 
+// The administrator's file: its values and locks, or why it cannot be trusted.
+struct SystemFile
+{
+    fs::path path;
+    std::shared_ptr<const wxFileConfig> config;
+    std::set<wxString> locked;
+    wxString problem;
+};
+
+SystemFile LoadSystemFile(const std::vector<fs::path>& dirs, const wxString& app)
+{
+    SystemFile system;
+    for (const fs::path& dir : dirs) {
+        system.path = dir / std::string(app.utf8_str()) / "settings.ini";
+        const FileBytes file = ReadRegularFile(system.path, kMaxSettingsBytes);
+        if (file.outcome == FileBytes::Outcome::Missing)
+            continue;
+        if (file.outcome == FileBytes::Outcome::Failed) {
+            system.problem = wxString::Format("The administrator's settings file \"%s\" cannot be read (%s).",
+                                              PathText(system.path), file.problem);
+            return system;
+        }
+        ParsedIni parsed = ParseIni(file.bytes);
+        // A damaged line may have held a lock: nothing of it is trusted.
+        if (!parsed.problem.empty()) {
+            system.problem = wxString::Format("The administrator's settings file \"%s\" is damaged (%s).",
+                                              PathText(system.path), parsed.problem);
+            return system;
+        }
+        parsed.config->SetPath("/Locked");
+        wxString key;
+        long index = 0;
+        for (bool more = parsed.config->GetFirstEntry(key, index); more; more = parsed.config->GetNextEntry(key, index)) {
+            wxString value = parsed.config->Read(key, wxString());
+            value = value.Trim().Trim(false).Lower();
+            if (value == "1" || value == "true" || value == "yes")
+                system.locked.insert(key);
+        }
+        parsed.config->SetPath("/");
+        system.config = std::move(parsed.config);
+        return system;
+    }
+    system.path.clear();
+    return system;
+}
+
 } // namespace
 
 wxString SettingsSnapshot::Read(const wxString& section, const wxString& key, const wxString& def) const
 {
     wxString value;
-    return m_config && m_config->Read(ConfigPath(section, key), &value) ? value : def;
+    if (!Locked(key) && m_config && m_config->Read(ConfigPath(section, key), &value))
+        return value;
+    return m_system && m_system->Read(ConfigPath(section, key), &value) ? value : def;
 }
 
-SettingsStore::SettingsStore(fs::path configHome, std::vector<wxString> vitalKeys)
-    : m_configHome(std::move(configHome)), m_vitalKeys(std::move(vitalKeys))
+SettingsStore::SettingsStore(fs::path configHome, std::vector<wxString> vitalKeys, std::vector<fs::path> systemDirs)
+    : m_configHome(std::move(configHome)), m_vitalKeys(std::move(vitalKeys)), m_systemDirs(std::move(systemDirs))
 {
 }
 
 SettingsStore SettingsStore::ForCurrentUser()
 {
-    return SettingsStore(UserConfigHome(), {modSettings::ParentalKey});
+    return SettingsStore(UserConfigHome(), {modSettings::ParentalKey}, SystemConfigDirs());
 }
 
 fs::path SettingsStore::FileFor(const wxString& app) const
@@ -192,6 +240,17 @@ void SettingsStore::SetReporter(Reporter reporter)
 
 SettingsSnapshot SettingsStore::Load(const wxString& app) const
 {
+    SystemFile system = LoadSystemFile(m_systemDirs, app);
+    if (!system.problem.empty()) {
+        SettingsSnapshot snapshot;
+        snapshot.m_problem = system.problem;
+        ReportOnce(system.path, system.problem + " The built-in settings are in use, and the parent's commands stay "
+                                                 "closed until it can be read.");
+        return snapshot;
+    }
+    if (!system.path.empty())
+        ReportOnce(system.path, wxString());
+
     const fs::path path = FileFor(app);
     LoadedFile loaded = LoadFile(path);
     if (loaded.state == LoadedFile::State::Damaged) {
@@ -216,6 +275,8 @@ SettingsSnapshot SettingsStore::Load(const wxString& app) const
     if (loaded.state != LoadedFile::State::Damaged)
         ReportOnce(path, wxString());
     snapshot.m_config = std::move(loaded.config);
+    snapshot.m_system = std::move(system.config);
+    snapshot.m_locked = std::move(system.locked);
     return snapshot;
 }
 
@@ -233,6 +294,12 @@ bool SettingsStore::Write(const wxString& app, const wxString& section, const wx
         Report(wxString::Format("The setting \"%s\" could not be saved to \"%s\": %s.", key, PathText(path), why));
         return false;
     };
+
+    const SystemFile system = LoadSystemFile(m_systemDirs, app);
+    if (!system.problem.empty())
+        return failed(system.problem.BeforeLast('.') + ", so no setting is changed");
+    if (system.locked.count(key))
+        return failed("it is set by the administrator");
 
     // A new folder is private; an existing one keeps the mode its owner gave it.
     const fs::path folder = path.parent_path();

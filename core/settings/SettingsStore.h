@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 class wxFileConfig;
@@ -20,12 +21,19 @@ public:
     // "The settings file "…" cannot be read (reason)." while not readable.
     const wxString& Problem() const { return m_problem; }
 
-    // The stored value, including a stored empty string; otherwise def.
+    // The stored value, including a stored empty string; otherwise the
+    // administrator's; otherwise def. A locked key has the administrator's
+    // value (or def), whatever the user's file says.
     wxString Read(const wxString& section, const wxString& key, const wxString& def = wxString()) const;
+
+    // Whether the administrator's file locks the key.
+    bool Locked(const wxString& key) const { return m_locked.count(key) > 0; }
 
 private:
     friend class SettingsStore;
     std::shared_ptr<const wxFileConfig> m_config;
+    std::shared_ptr<const wxFileConfig> m_system;  // the administrator's values, or null
+    std::set<wxString> m_locked;
     wxString m_problem;
 };
 
@@ -42,15 +50,23 @@ private:
 // parse) is set aside, and what can still be read is carried into the new
 // file. A file that cannot be read for any other reason (no permission, not a
 // regular file, too large) is never renamed or written over.
+//
+// An administrator's file of the same name under a system configuration
+// folder ("/etc/xdg/APP/settings.ini") gives every user's defaults, and its
+// [Locked] group ("Key=1") locks keys to its values: they cannot be written.
+// It is only ever read; if it cannot be read, or is damaged, no value can be
+// trusted and the snapshot is unreadable.
 class SettingsStore
 {
 public:
     // vitalKeys: keys that damage must not lose silently. When a damaged line
     // held one of them, the file is treated as unreadable instead of replaced.
-    explicit SettingsStore(std::filesystem::path configHome, std::vector<wxString> vitalKeys = {});
+    // systemDirs: the system configuration folders, most important first.
+    explicit SettingsStore(std::filesystem::path configHome, std::vector<wxString> vitalKeys = {},
+                           std::vector<std::filesystem::path> systemDirs = {});
 
     // The store of the current user, as the environment names it now, with
-    // the parental password as its vital key.
+    // the parental password as its vital key and the system's folders.
     static SettingsStore ForCurrentUser();
 
     std::filesystem::path FileFor(const wxString& app) const;
@@ -74,6 +90,7 @@ public:
 private:
     std::filesystem::path m_configHome;
     std::vector<wxString> m_vitalKeys;
+    std::vector<std::filesystem::path> m_systemDirs;
 };
 
 // The store of the current user, addressed as the rest of the program does.

@@ -1,6 +1,8 @@
 #include "settings/UserFolders.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -39,4 +41,22 @@ fs::path UserDataHome()
 fs::path UserCacheHome()
 {
     return BaseFolder("XDG_CACHE_HOME", ".cache");
+}
+
+std::vector<fs::path> SystemConfigDirs()
+{
+    std::vector<fs::path> dirs;
+    if (const char* value = std::getenv("XDG_CONFIG_DIRS")) {
+        std::string list = value;
+        for (size_t start = 0; start <= list.size();) {
+            const size_t end = std::min(list.find(':', start), list.size());
+            const std::string entry = list.substr(start, end - start);
+            if (!entry.empty() && entry[0] == '/')
+                dirs.emplace_back(entry);
+            start = end + 1;
+        }
+    }
+    if (dirs.empty())
+        dirs.emplace_back("/etc/xdg");
+    return dirs;
 }

@@ -1,9 +1,14 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 // The user's base folders as the XDG conventions name them: the variable when
 // it holds an absolute path, else the usual place under the home folder.
 std::filesystem::path UserConfigHome();  // $XDG_CONFIG_HOME, or ~/.config
 std::filesystem::path UserDataHome();    // $XDG_DATA_HOME, or ~/.local/share
 std::filesystem::path UserCacheHome();   // $XDG_CACHE_HOME, or ~/.cache
+
+// The system's configuration folders, most important first: the absolute
+// entries of $XDG_CONFIG_DIRS, or /etc/xdg.
+std::vector<std::filesystem::path> SystemConfigDirs();

@@ -39,10 +39,11 @@ wxString FriendlyPage(const wxString& title, const wxString& heading, const wxSt
 {
     return "<!DOCTYPE html><html lang='en'><head><meta charset='utf-8'><title>" + title + "</title><style>"
            "body { font-family: 'DejaVu Sans', Verdana, sans-serif; background: #eaf5ff; color: #223;"
-           " text-align: center; margin: 0; padding-top: 2.5em; }"
-           "h1 { color: #1f6fc2; font-size: 2.4em; margin: 0.4em 0 0.3em; }"
+           " text-align: center; margin: 0; padding-top: 1em; }"
+           "h1 { color: #1f6fc2; font-size: 2.2em; margin: 0.2em 0 0.3em; }"
+           "svg { height: 8em; width: auto; }"
            "p { font-size: 1.5em; margin: 0.3em 1em; }"
-           "a.big { display: inline-block; margin-top: 1.2em; padding: 0.6em 1.4em; font-size: 1.6em;"
+           "a.big { display: inline-block; margin-top: 0.8em; padding: 0.6em 1.4em; font-size: 1.6em;"
            " background: #1f6fc2; color: #fff; border-radius: 1em; text-decoration: none; }"
            "</style></head><body>" + picture + "<h1>" + heading + "</h1><p>" + text + "</p>" + button +
            "</body></html>";

@@ -282,4 +282,70 @@ TEST_F(SettingsStoreTest, WriteWhereTheFolderCannotBeMadeFails)
     EXPECT_EQ(Read("DefaultPage"), "<default>");
 }
 
+TEST_F(SettingsStoreTest, TheAdministratorsFileGivesDefaultsAndLockedKeysThatCannotBeChanged)
+{
+    WriteSystemSettingsFile("[Settings]\nDefaultPage=https://school.example/\nDailyMinutes=60\nBedtime=19:30-07:00\n"
+                            "OnlyAllowedSites=1\n[Locked]\nDailyMinutes=1\nOnlyAllowedSites=true\nBedtime=0\n");
+    WriteSettingsFile("[Settings]\nDefaultPage=https://home.example/\nDailyMinutes=999\n");
+
+    const struct { const char* key; const char* value; bool locked; } cases[] = {
+        {"DefaultPage", "https://home.example/", false},  // the user's own choice wins where nothing is locked
+        {"DailyMinutes", "60", true},                      // locked: the administrator's, whatever the user wrote
+        {"Bedtime", "19:30-07:00", false},                 // "0" does not lock; the default holds
+        {"OnlyAllowedSites", "1", true},
+        {"AllowedSites", "<default>", false},
+    };
+    const SettingsSnapshot snapshot = SettingsStore::ForCurrentUser().Load(AppTitle);
+    ASSERT_TRUE(snapshot.Readable());
+    for (const auto& c : cases) {
+        EXPECT_EQ(Read(c.key), c.value) << c.key;
+        EXPECT_EQ(snapshot.Locked(c.key), c.locked) << c.key;
+    }
+
+    EXPECT_FALSE(WriteSetting(AppTitle, "Settings", "DailyMinutes", "500"));
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_TRUE(reported[0].Contains("set by the administrator")) << reported[0];
+    EXPECT_EQ(ReadSettingsFile().find("500"), std::string::npos) << "nothing written";
+    EXPECT_TRUE(WriteSetting(AppTitle, "Settings", "Bedtime", "20:00-06:00"));
+    EXPECT_EQ(Read("Bedtime"), "20:00-06:00");
+}
+
+TEST_F(SettingsStoreTest, AnAdministratorsFileThatCannotBeTrustedKeepsEverythingClosed)
+{
+    WriteSettingsFile("[Settings]\nDefaultPage=https://home.example/\n");
+    const struct { const char* name; std::string text; bool folder; } cases[] = {
+        {"a folder in its place", "", true},
+        {"a line that is not UTF-8", "[Settings]\nDailyMinutes=60\n[Locked]\nDaily\xff\xfeMinutes=1\n", false},
+        {"a line that does not parse", "[Settings]\nDailyMinutes=60\n[Locked\nDailyMinutes=1\n", false},
+    };
+    const fs::path file = SystemConfigDir() / "Tovia Skyquill" / "settings.ini";
+    for (const auto& c : cases) {
+        fs::remove_all(SystemConfigDir());
+        if (c.folder)
+            fs::create_directories(file);
+        else
+            WriteSystemSettingsFile(c.text);
+        const SettingsSnapshot snapshot = SettingsStore::ForCurrentUser().Load(AppTitle);
+        EXPECT_FALSE(snapshot.Readable()) << c.name;
+        EXPECT_TRUE(snapshot.Problem().Contains(file.string())) << c.name << ": " << snapshot.Problem();
+        EXPECT_FALSE(WriteSetting(AppTitle, "Settings", "DefaultPage", "https://elsewhere.example/")) << c.name;
+        EXPECT_EQ(fs::exists(file), true) << c.name << ": never touched";
+    }
+    fs::remove_all(SystemConfigDir());
+    EXPECT_EQ(Read("DefaultPage"), "https://home.example/") << "the user's file alone once it is gone";
+}
+
+TEST_F(SettingsStoreTest, TheFirstSystemFolderThatHoldsTheFileWins)
+{
+    const fs::path first = Home() / "first", second = Home() / "second";
+    for (const fs::path& dir : {first, second}) {
+        fs::create_directories(dir / "Tovia Skyquill");
+        WriteWholeFile(dir / "Tovia Skyquill" / "settings.ini", "[Settings]\nDefaultPage=" + dir.filename().string());
+    }
+    ::setenv("XDG_CONFIG_DIRS", ("relative/ignored:" + first.string() + ":" + second.string()).c_str(), 1);
+    EXPECT_EQ(Read("DefaultPage"), "first");
+    fs::remove_all(first);
+    EXPECT_EQ(Read("DefaultPage"), "second");
+}
+
 } // namespace

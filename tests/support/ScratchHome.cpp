@@ -16,6 +16,8 @@ void ScratchHomeTest::SetUp()
     ::setenv("HOME", m_home.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", ConfigHome().c_str(), 1);
     ::setenv("XDG_DATA_HOME", (m_home / ".local/share").c_str(), 1);
+    // The administrator's folder is the test's own, never the machine's /etc/xdg.
+    ::setenv("XDG_CONFIG_DIRS", SystemConfigDir().c_str(), 1);
     SettingsStore::SetReporter([this](const wxString& message) { reported.push_back(message); });
 }
 
@@ -26,6 +28,13 @@ void ScratchHomeTest::TearDown()
     std::filesystem::permissions(m_home, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(m_home, ignored);
+}
+
+void ScratchHomeTest::WriteSystemSettingsFile(const std::string& text) const
+{
+    const std::filesystem::path file = SystemConfigDir() / "Tovia Skyquill" / "settings.ini";
+    std::filesystem::create_directories(file.parent_path());
+    WriteWholeFile(file, text);
 }
 
 std::filesystem::path ScratchHomeTest::SettingsFile() const

@@ -19,11 +19,15 @@ protected:
 
     std::filesystem::path Home() const { return m_home; }
     std::filesystem::path ConfigHome() const { return m_home / ".config"; }
+    std::filesystem::path SystemConfigDir() const { return m_home / "etc-xdg"; }
     std::filesystem::path SettingsFile() const;
 
     // Writes the settings file as a parent or an administrator would.
     void WriteSettingsFile(const std::string& text) const;
     std::string ReadSettingsFile() const;
+
+    // Writes the administrator's file for every user, under SystemConfigDir().
+    void WriteSystemSettingsFile(const std::string& text) const;
 
     std::vector<wxString> reported;
 

@@ -100,8 +100,10 @@ void UiTest::RestartProgram()
 void ClickPageElement(wxWebView* view, const char* id, bool right)
 {
     wxString where;
-    view->RunScript(wxString::Format("(function () { var r = document.getElementById('%s')"
-                                     ".getBoundingClientRect(); return Math.round(r.left + r.width / 2) + ',' "
+    // Scrolled into view first, as a child would scroll to it.
+    view->RunScript(wxString::Format("(function () { var e = document.getElementById('%s');"
+                                     " e.scrollIntoView({block: 'center'}); var r = e.getBoundingClientRect();"
+                                     " return Math.round(r.left + r.width / 2) + ',' "
                                      "+ Math.round(r.top + r.height / 2); })()", id), &where);
     long x = 0, y = 0;
     where.BeforeFirst(',').ToLong(&x);

@@ -12,6 +12,7 @@
 #include "timelimits/frmTimeLimits.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
@@ -212,6 +213,32 @@ TEST_F(TimeLimitsTest, TheParentSetsTheLimitsInTheTimeLimitsWindowBehindThePassw
             ClickButton(child);
     EXPECT_FALSE(window->ClosedForTime());
     EXPECT_EQ(control("lblToday")->GetLabel(), "Used today: 0 minutes. Left today: 15 minutes.");
+}
+
+TEST_F(TimeLimitsTest, WhatTheAdministratorLocksIsShownButCannotBeChanged)
+{
+    Settings::ForCurrentUser().SetDailyMinutes("600");
+    WriteSystemSettingsFile("[Settings]\nDailyMinutes=0\n[Locked]\nDailyMinutes=1\n");
+    Started();
+    ASSERT_TRUE(CaptionBecomes("Time's up - Pipwander")) << "the administrator's limit holds over the user's file";
+
+    TheProgram().ShowTimeLimits();
+    frmTimeLimits* limits = TheProgram().TimeLimitsWindow();
+    ASSERT_NE(limits, nullptr);
+    for (const char* name : {"optNoLimit", "optEveryDay", "txtEveryDay", "txtDay0"}) {
+        EXPECT_FALSE(limits->FindWindow(name)->IsEnabled()) << name;
+        EXPECT_EQ(limits->FindWindow(name)->GetToolTipText(), "Set by the administrator") << name;
+    }
+    EXPECT_EQ(dynamic_cast<wxTextCtrl*>(limits->FindWindow("txtEveryDay"))->GetValue(), "0");
+    EXPECT_TRUE(limits->FindWindow("chkBedtime")->IsEnabled()) << "the bedtime is the parent's to set";
+
+    dynamic_cast<wxCheckBox*>(limits->FindWindow("chkBedtime"))->SetValue(true);
+    dynamic_cast<wxTextCtrl*>(limits->FindWindow("txtBedtimeFrom"))->SetValue("20:00");
+    dynamic_cast<wxTextCtrl*>(limits->FindWindow("txtBedtimeTo"))->SetValue("07:00");
+    ClickButton(limits->FindWindow(wxID_SAVE));
+    EXPECT_EQ(Settings::ForCurrentUser().Read().Bedtime(), "20:00-07:00");
+    for (const wxString& message : reported)
+        ADD_FAILURE() << "the locked value is not even tried, yet: " << message.utf8_string();
 }
 
 } // namespace

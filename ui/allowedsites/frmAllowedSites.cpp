@@ -62,9 +62,9 @@ frmAllowedSites::frmAllowedSites(const Settings& settings, std::function<void()>
     auto* editRow = new wxBoxSizer(wxHORIZONTAL);
     txtRule = new wxTextCtrl(panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
     editRow->Add(txtRule, 1, wxRIGHT, gap);
-    auto* cmdAdd = new wxButton(panel, wxID_ANY, "&Add");
-    auto* cmdChange = new wxButton(panel, wxID_ANY, "C&hange");
-    auto* cmdRemove = new wxButton(panel, wxID_ANY, "&Remove");
+    cmdAdd = new wxButton(panel, wxID_ANY, "&Add");
+    cmdChange = new wxButton(panel, wxID_ANY, "C&hange");
+    cmdRemove = new wxButton(panel, wxID_ANY, "&Remove");
     for (wxButton* button : {cmdAdd, cmdChange, cmdRemove})
         editRow->Add(button, 0, wxRIGHT, gap / 2);
     column->Add(editRow, 0, wxEXPAND | wxLEFT | wxRIGHT, gap);
@@ -75,7 +75,7 @@ frmAllowedSites::frmAllowedSites(const Settings& settings, std::function<void()>
     column->Add(new wxStaticText(panel, wxID_ANY, "Asked for lately, newest first:"), 0, wxLEFT | wxRIGHT, gap);
     lstAsked = new wxListBox(panel, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(460, 140)));
     column->Add(lstAsked, 0, wxEXPAND | wxALL, gap);
-    auto* cmdAllowAsked = new wxButton(panel, wxID_ANY, "Allow its &site");
+    cmdAllowAsked = new wxButton(panel, wxID_ANY, "Allow its &site");
     column->Add(cmdAllowAsked, 0, wxLEFT | wxRIGHT | wxBOTTOM, gap);
     panel->SetSizer(column);
     column->SetSizeHints(this);
@@ -95,6 +95,11 @@ void frmAllowedSites::ShowSaved()
 {
     const SavedSettings saved = m_settings.Read();
     chkOnlyAllowed->SetValue(saved.OnlyAllowedSites());
+    ShowSetByAdministrator(chkOnlyAllowed, saved.Locked(modSettings::OnlyAllowedSitesKey));
+    const bool listLocked = saved.Locked(modSettings::AllowedSitesKey);
+    for (wxWindow* control : std::initializer_list<wxWindow*>{lstRules, txtRule, cmdAdd, cmdChange, cmdRemove,
+                                                              cmdAllowAsked})
+        ShowSetByAdministrator(control, listLocked);
 
     lstRules->Clear();
     const SiteRules rules = SiteRules::FromText(saved.AllowedSites());

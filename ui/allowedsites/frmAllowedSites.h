@@ -7,6 +7,7 @@
 #include <functional>
 
 class Settings;
+class wxButton;
 class wxCheckBox;
 class wxListBox;
 class wxStaticText;
@@ -44,4 +45,8 @@ private:
     wxTextCtrl* txtRule = nullptr;
     wxStaticText* lblAlways = nullptr;
     wxListBox* lstAsked = nullptr;
+    wxButton* cmdAdd = nullptr;
+    wxButton* cmdChange = nullptr;
+    wxButton* cmdRemove = nullptr;
+    wxButton* cmdAllowAsked = nullptr;
 };

@@ -134,7 +134,10 @@ private:
     static gboolean KeyPress(GtkWidget* view, GdkEventKey* event, gpointer);
     static void ProbeAnswered(GObject*, GAsyncResult* result, gpointer self);
     static gboolean LoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, EngineLock* self);
+    static void FilterLoaded(GObject* store, GAsyncResult* result, gpointer self);
     static void FilterCompiled(GObject* store, GAsyncResult* result, gpointer self);
+    void UseFilter(WebKitUserContentFilter* filter);
+    static WebKitUserContentFilterStore* FilterStore();
     static gboolean Input(GtkWidget*, GdkEvent*, EngineLock* self);
     static void VideoAnswered(GObject*, GAsyncResult* result, gpointer self);
     static void IconFound(GObject* database, GAsyncResult* result, gpointer request);
@@ -179,6 +182,7 @@ private:
     bool m_filterReady = false;                    // the engine's filter enforces m_sites
     wxString m_blockedRedirect;                    // where the last redirect the filter stops was going
     std::string m_filterRules;                     // what the filter in place (or being compiled) holds
+    std::string m_filterId;                        // its name in the store: the same rules, the same name
     GCancellable* m_filterCompile = nullptr;
     bool m_timeClosed = false;
     bool m_videoPlaying = false;                   // as the page last answered
@@ -275,15 +279,48 @@ void EngineLock::SetSiteLimits(std::shared_ptr<const SiteLimits> limits)
     if (!m_sites)
         return;
 
-    // Until the engine's filter is compiled, blocked navigations are simply refused.
-    WebKitUserContentFilterStore* store = webkit_user_content_filter_store_new(
-        (UserCacheHome() / std::string(ApplicationInfo::AppTitle.utf8_str()) / "filters").c_str());
-    GBytes* bytes = g_bytes_new(rules.data(), rules.size());
+    // Until the engine's filter is in place, blocked navigations are simply
+    // refused. Rules compiled before (in an earlier run) load at once; only
+    // new ones are compiled, which takes a while for many rules.
+    gchar* digest = g_compute_checksum_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(rules.data()),
+                                                rules.size());
+    m_filterId = std::string("allowed-sites-") + digest;
+    g_free(digest);
+    WebKitUserContentFilterStore* store = FilterStore();
     m_filterCompile = g_cancellable_new();
-    webkit_user_content_filter_store_save(store, "allowed-sites", bytes, m_filterCompile, &EngineLock::FilterCompiled,
-                                          this);
+    webkit_user_content_filter_store_load(store, m_filterId.c_str(), m_filterCompile, &EngineLock::FilterLoaded, this);
+    g_object_unref(store);  // the load holds its own reference while it runs
+}
+
+WebKitUserContentFilterStore* EngineLock::FilterStore()
+{
+    return webkit_user_content_filter_store_new(
+        (UserCacheHome() / std::string(ApplicationInfo::AppTitle.utf8_str()) / "filters").c_str());
+}
+
+void EngineLock::FilterLoaded(GObject* store, GAsyncResult* result, gpointer data)
+{
+    GError* error = nullptr;
+    WebKitUserContentFilter* filter =
+        webkit_user_content_filter_store_load_finish(WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &error);
+    const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    g_clear_error(&error);
+    if (cancelled) {
+        if (filter)
+            webkit_user_content_filter_unref(filter);
+        return;  // the lock is gone, or newer limits replaced these
+    }
+    auto* self = static_cast<EngineLock*>(data);
+    if (filter) {
+        g_clear_object(&self->m_filterCompile);
+        self->UseFilter(filter);
+        return;
+    }
+    // Not compiled yet: compile and keep it under its name, dropping those of older rules.
+    GBytes* bytes = g_bytes_new(self->m_filterRules.data(), self->m_filterRules.size());
+    webkit_user_content_filter_store_save(WEBKIT_USER_CONTENT_FILTER_STORE(store), self->m_filterId.c_str(), bytes,
+                                          self->m_filterCompile, &EngineLock::FilterCompiled, self);
     g_bytes_unref(bytes);
-    g_object_unref(store);  // the save holds its own reference while it runs
 }
 
 void EngineLock::FilterCompiled(GObject* store, GAsyncResult* result, gpointer data)
@@ -292,7 +329,7 @@ void EngineLock::FilterCompiled(GObject* store, GAsyncResult* result, gpointer d
     WebKitUserContentFilter* filter =
         webkit_user_content_filter_store_save_finish(WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &error);
     const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-    if (error)
+    if (error && !cancelled)
         g_printerr("The allowed-sites filter could not be compiled: %s\n", error->message);
     g_clear_error(&error);
     if (cancelled) {
@@ -306,9 +343,28 @@ void EngineLock::FilterCompiled(GObject* store, GAsyncResult* result, gpointer d
         self->m_filterRules.clear();  // the next load tries again
         return;                       // meanwhile blocked navigations stay refused outright
     }
-    webkit_user_content_manager_add_filter(webkit_web_view_get_user_content_manager(self->m_view), filter);
+    self->UseFilter(filter);
+
+    // Filters of earlier rules are of no more use.
+    webkit_user_content_filter_store_fetch_identifiers(
+        WEBKIT_USER_CONTENT_FILTER_STORE(store), nullptr,
+        +[](GObject* source, GAsyncResult* fetched, gpointer keep) {
+            std::unique_ptr<std::string> current(static_cast<std::string*>(keep));
+            auto* filters = WEBKIT_USER_CONTENT_FILTER_STORE(source);
+            gchar** ids = webkit_user_content_filter_store_fetch_identifiers_finish(filters, fetched);
+            for (gchar** id = ids; id && *id; ++id)
+                if (*current != *id && g_str_has_prefix(*id, "allowed-sites"))
+                    webkit_user_content_filter_store_remove(filters, *id, nullptr, nullptr, nullptr);
+            g_strfreev(ids);
+        },
+        new std::string(self->m_filterId));
+}
+
+void EngineLock::UseFilter(WebKitUserContentFilter* filter)
+{
+    webkit_user_content_manager_add_filter(webkit_web_view_get_user_content_manager(m_view), filter);
     webkit_user_content_filter_unref(filter);
-    self->m_filterReady = true;
+    m_filterReady = true;
 }
 
 void EngineLock::ShowBlocked(const wxString& uri)

@@ -58,6 +58,12 @@ frmBrowser::frmBrowser(BrowserHost& host)
     });
     WebBrowser1->SetInputHandler([this] { m_host.ChildInput(); });
 
+    // The engine's work comes first: the page loads while the rest of the window is built.
+    if (const wxString first = m_host.FirstPage(); IsTimeClosedPage(first))
+        CloseForTime(first);
+    else
+        WebBrowser1->Navigate(first);
+
     const wxFont bannerFont(wxFontInfo(24).Family(wxFONTFAMILY_SWISS));
     Label2 = new wxStaticText(m_client, wxID_ANY, "tovia", TwipsToPoint(this, 240, 0),
                               TwipsToPixels(this, 1455, 735), wxST_NO_AUTORESIZE);
@@ -156,7 +162,6 @@ void frmBrowser::Form_Load()
     // The host cannot hand the settings to a window it is still creating.
     m_host.LoadSettings();
     UseSettings(m_host.LoadedSettings());
-    WebBrowser1->Navigate(m_host.LoadedSettings().StartPage);
 }
 
 void frmBrowser::UseSettings(const LoadedSettingsRecord& settings)
@@ -198,8 +203,9 @@ void frmBrowser::AskForMoreTime()
 void frmBrowser::CloseForTime(const wxString& pageUri)
 {
     const wxString current = WebBrowser1->Control()->GetCurrentURL();
+    // Before any page (at start-up) there is nothing to come back to but the start page.
     if (!m_timeClosed)
-        m_remembered = IsTimeClosedPage(current) ? wxString() : current;
+        m_remembered = IsTimeClosedPage(current) || current == "about:blank" ? wxString() : current;
     m_timeClosed = true;
     WebBrowser1->SetTimeClosed(true);
     if (current != pageUri)

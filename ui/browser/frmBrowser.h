@@ -20,7 +20,7 @@ class wxStaticText;
 class frmBrowser : public wxFrame
 {
 public:
-    // Creates the window and runs its start-up: LoadSettings, then the start page.
+    // Creates the window and runs its start-up: the first page, then LoadSettings.
     explicit frmBrowser(BrowserHost& host);
     ~frmBrowser() override;
 

@@ -49,3 +49,9 @@ int ShowMessage(const wxString& text, MessageButtons buttons, const wxString& ti
     wxMessageDialog dialog(parent, shown, title, style);
     return dialog.ShowModal();
 }
+
+void ShowSetByAdministrator(wxWindow* control, bool locked)
+{
+    control->Enable(!locked);
+    control->SetToolTip(locked ? wxString("Set by the administrator") : wxString());
+}

@@ -23,6 +23,10 @@ int ShowChoice(const wxString& message, const wxString& title, const wxArrayStri
 // nothing typed is lost; at the end of the program it is destroyed.
 void HideInsteadOfClosing(wxCloseEvent& event);
 
+// A control whose setting the administrator's file locks: greyed out, and
+// saying why when the pointer rests on it.
+void ShowSetByAdministrator(wxWindow* control, bool locked);
+
 enum class MessageButtons { OK, YesNo };
 
 // A modal message box without an icon; its first button is the default one.

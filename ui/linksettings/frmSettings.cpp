@@ -93,7 +93,7 @@ frmSettings::frmSettings(const Settings& settings, const wxString& programFolder
 
     auto* cmdChange = new wxButton(panel, wxID_ANY, "&Change");
     PlaceInTwips(cmdChange, 720, 4680, 1335, 495, "cmdChange");
-    auto* cmdDefault = new wxButton(panel, wxID_ANY, "&Default");
+    cmdDefault = new wxButton(panel, wxID_ANY, "&Default");
     PlaceInTwips(cmdDefault, 3240, 4680, 1455, 495, "cmdDefault");
     auto* cmdExit = new wxButton(panel, wxID_ANY, "&Exit");
     PlaceInTwips(cmdExit, 5760, 4680, 1455, 495, "cmdExit");
@@ -127,6 +127,16 @@ frmSettings::frmSettings(const Settings& settings, const wxString& programFolder
 void frmSettings::SetStartPage(const wxString& startPage)
 {
     txtDefault->ChangeValue(startPage);
+    const SavedSettings saved = m_settings.Read();
+    ShowSetByAdministrator(txtDefault, saved.Locked(modSettings::DefaultPageKey));
+    bool anyLocked = saved.Locked(modSettings::DefaultPageKey);
+    for (int n = 1; n <= QuickLinkCount; ++n) {
+        const bool locked = saved.Locked(modSettings::LinkNameKey(n)) || saved.Locked(modSettings::LinkKey(n)) ||
+                            saved.Locked(modSettings::IconKey(n));
+        ShowSetByAdministrator(Option[size_t(n - 1)], locked);
+        anyLocked = anyLocked || locked;
+    }
+    ShowSetByAdministrator(cmdDefault, anyLocked);
 }
 
 int frmSettings::SelectedLink() const
@@ -188,7 +198,8 @@ void frmSettings::cmdChange_Click(wxCommandEvent&)
         break;
     }
 
-    m_settings.SetStartPage(txtDefault->GetValue());
+    if (!m_settings.Read().Locked(modSettings::DefaultPageKey))
+        m_settings.SetStartPage(txtDefault->GetValue());
     m_loadSettings();
     if (Option[4]->GetValue())
         Hide();

@@ -10,7 +10,8 @@ class wxRadioButton;
 class wxTextCtrl;
 
 // Where the parent edits the start page and the four quick links, and resets
-// both. Created hidden by the first LoadSettings; shown behind the password.
+// both. Created hidden when first needed; shown behind the password. What the
+// administrator locks is greyed out.
 class frmSettings : public wxFrame
 {
 public:
@@ -18,6 +19,7 @@ public:
     // the program's LoadSettings, run after every change.
     frmSettings(const Settings& settings, const wxString& programFolder, std::function<void()> loadSettings);
 
+    // Shows the start page as loaded, and which values the administrator locks.
     void SetStartPage(const wxString& startPage);
 
 private:
@@ -38,4 +40,5 @@ private:
     std::function<void()> m_loadSettings;
     std::array<wxRadioButton*, 5> Option{};  // Option1 to Option5
     wxTextCtrl* txtDefault = nullptr;
+    wxWindow* cmdDefault = nullptr;
 };

@@ -148,6 +148,17 @@ void frmTimeLimits::ShowSaved()
 
     wxCommandEvent none;
     Mode_Click(none);
+    // Locked by the administrator: shown, not changed.
+    const bool minutesLocked = saved.Locked(modSettings::DailyMinutesKey);
+    for (wxWindow* control : {static_cast<wxWindow*>(optNoLimit), static_cast<wxWindow*>(optEveryDay),
+                              static_cast<wxWindow*>(optEachDay), static_cast<wxWindow*>(txtEveryDay)})
+        ShowSetByAdministrator(control, minutesLocked || (control == txtEveryDay && !optEveryDay->GetValue()));
+    for (wxTextCtrl* day : txtDay)
+        ShowSetByAdministrator(day, minutesLocked || !optEachDay->GetValue());
+    const bool bedtimeLocked = saved.Locked(modSettings::BedtimeKey);
+    for (wxWindow* control : {static_cast<wxWindow*>(chkBedtime), static_cast<wxWindow*>(txtBedtimeFrom),
+                              static_cast<wxWindow*>(txtBedtimeTo)})
+        ShowSetByAdministrator(control, bedtimeLocked || (control != chkBedtime && !chkBedtime->GetValue()));
     ShowToday();
     GetChildren().front()->GetSizer()->SetSizeHints(this);
 }
@@ -195,8 +206,11 @@ void frmTimeLimits::cmdSave_Click(wxCommandEvent&)
                     MessageButtons::OK, "Time Limits", this);
         return;
     }
-    m_settings.SetDailyMinutes(minutes);
-    m_settings.SetBedtime(bedtime);
+    const SavedSettings saved = m_settings.Read();
+    if (!saved.Locked(modSettings::DailyMinutesKey))
+        m_settings.SetDailyMinutes(minutes);
+    if (!saved.Locked(modSettings::BedtimeKey))
+        m_settings.SetBedtime(bedtime);
     m_loadSettings();
     ShowSaved();
 }
