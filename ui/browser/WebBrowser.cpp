@@ -138,6 +138,9 @@ private:
     static void FilterCompiled(GObject* store, GAsyncResult* result, gpointer self);
     void UseFilter(WebKitUserContentFilter* filter);
     static WebKitUserContentFilterStore* FilterStore();
+    // Whether the filter store answered too late: the lock is gone, or newer
+    // limits replaced these. Clears the error; drops the filter then.
+    static bool TooLate(GError*& error, WebKitUserContentFilter* filter);
     static gboolean Input(GtkWidget*, GdkEvent*, EngineLock* self);
     static void VideoAnswered(GObject*, GAsyncResult* result, gpointer self);
     static void IconFound(GObject* database, GAsyncResult* result, gpointer request);
@@ -292,6 +295,15 @@ void EngineLock::SetSiteLimits(std::shared_ptr<const SiteLimits> limits)
     g_object_unref(store);  // the load holds its own reference while it runs
 }
 
+bool EngineLock::TooLate(GError*& error, WebKitUserContentFilter* filter)
+{
+    const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+    g_clear_error(&error);
+    if (cancelled && filter)
+        webkit_user_content_filter_unref(filter);
+    return cancelled;
+}
+
 WebKitUserContentFilterStore* EngineLock::FilterStore()
 {
     return webkit_user_content_filter_store_new(
@@ -303,13 +315,8 @@ void EngineLock::FilterLoaded(GObject* store, GAsyncResult* result, gpointer dat
     GError* error = nullptr;
     WebKitUserContentFilter* filter =
         webkit_user_content_filter_store_load_finish(WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &error);
-    const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-    g_clear_error(&error);
-    if (cancelled) {
-        if (filter)
-            webkit_user_content_filter_unref(filter);
-        return;  // the lock is gone, or newer limits replaced these
-    }
+    if (TooLate(error, filter))
+        return;
     auto* self = static_cast<EngineLock*>(data);
     if (filter) {
         g_clear_object(&self->m_filterCompile);
@@ -328,15 +335,10 @@ void EngineLock::FilterCompiled(GObject* store, GAsyncResult* result, gpointer d
     GError* error = nullptr;
     WebKitUserContentFilter* filter =
         webkit_user_content_filter_store_save_finish(WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &error);
-    const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-    if (error && !cancelled)
+    if (error && !g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
         g_printerr("The allowed-sites filter could not be compiled: %s\n", error->message);
-    g_clear_error(&error);
-    if (cancelled) {
-        if (filter)
-            webkit_user_content_filter_unref(filter);
-        return;  // the lock is gone, or newer limits replaced these
-    }
+    if (TooLate(error, filter))
+        return;
     auto* self = static_cast<EngineLock*>(data);
     g_clear_object(&self->m_filterCompile);
     if (!filter) {
