@@ -2,9 +2,10 @@
 # Start-up time and memory of tovia-skyquill against a bare wxWebView program
 # loading the same page, with WebKit's defaults and with compositing off.
 #   bench/run.sh [RUNS]     (needs a display; run under xvfb-run -a on a server)
-# Time: hyperfine over whole runs that end when the page's load has finished.
-# Memory and CPU: the sum of PSS over the process tree once loaded, and the
-# CPU it burns in the three seconds after, as medians of loadtime.py runs.
+# Whole runs: hyperfine, from start to the process's end once the page has
+# loaded (SKIP_WHOLE_RUNS=1 leaves them out). Then medians of RUNS rounds of
+# loadtime.py: start to page loaded, the sum of PSS over the process tree
+# once loaded, and the CPU it burns in the three seconds after.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 runs=${1:-10}
@@ -14,7 +15,7 @@ command -v hyperfine >/dev/null || { echo "hyperfine is needed: apt-get install 
 # program with compositing as WebKit chooses it and off (as the program sets it
 # on a machine without a GPU).
 configs=("tovia auto 0" "tovia auto 1000" "bare on 0" "bare off 0")
-for page in tiny long; do
+[ "${SKIP_WHOLE_RUNS:-}" ] || for page in tiny long; do
   commands=()
   for config in "${configs[@]}"; do
     set -- $config
@@ -26,11 +27,18 @@ done
 echo
 echo "| program | compositing | page | median load s | median PSS MiB | median CPU s after load |"
 echo "|---|---|---|---|---|---|"
+# The programs take turns, round after round, so that a slower moment of the
+# machine falls on all of them alike.
+results=$(mktemp -d)
 for page in tiny long; do
-  for config in "${configs[@]}"; do
-    set -- $config
-    for _ in $(seq 8); do
-      python3 "$here/loadtime.py" --program "$1" --compositing "$2" --rules "$3" --page "$page"
-    done | python3 "$here/summarize.py"
+  for round in $(seq "$runs"); do
+    for n in "${!configs[@]}"; do
+      set -- ${configs[$n]}
+      python3 "$here/loadtime.py" --program "$1" --compositing "$2" --rules "$3" --page "$page" >> "$results/$page-$n"
+    done
+  done
+  for n in "${!configs[@]}"; do
+    python3 "$here/summarize.py" < "$results/$page-$n"
   done
 done
+rm -rf "$results"
