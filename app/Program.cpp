@@ -37,8 +37,9 @@ Program::Program(Settings settings, const wxString& programFolder, ActivityStore
       m_lastSave(m_clock())
 {
     m_browser = new frmBrowser(*this);
-    m_activity = std::make_unique<ActivityStore>(ActivityStore::ForCurrentUser(), m_report);
-    ApplyRetention(LocalTimeAt(m_clock()).day);
+    // Not while the first page starts: the record opens at the next turn of the event loop.
+    m_afterStart.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ApplyRetention(LocalTimeAt(m_clock()).day); });
+    m_afterStart.StartOnce(1);
     ApplyTime();
     m_timeTick.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TickTime(); });
     m_timeTick.Start(TimeTickMs);
@@ -47,6 +48,7 @@ Program::Program(Settings settings, const wxString& programFolder, ActivityStore
 Program::~Program()
 {
     m_timeTick.Stop();
+    m_afterStart.Stop();
     SaveUsage(true);
     // Windows still open (hidden ones, at the end of a run) go with the program.
     for (wxWindow* window : {static_cast<wxWindow*>(m_about.get()), static_cast<wxWindow*>(m_allowedSites.get()),
@@ -93,7 +95,7 @@ void Program::TickTime()
     const std::int64_t counted = after.seconds - (after.day == before.day ? before.seconds : 0);
     const wxString site = SiteNameOf(m_visitAddress);
     if (counted > 0 && !site.empty() && m_daysKept.value_or(0) > 0)
-        m_activity->AddSiteTime(after.day, site, counted);
+        Activity().AddSiteTime(after.day, site, counted);
     ApplyRetention(moment.day);
     SaveUsage(false);
     ApplyTime();
@@ -180,14 +182,22 @@ bool Program::AllowBlocked(const wxString& address, GrownUpChoice choice)
     return true;
 }
 
+ActivityStore& Program::Activity()
+{
+    if (!m_activity)
+        m_activity = std::make_unique<ActivityStore>(ActivityStore::ForCurrentUser(), m_report);
+    return *m_activity;
+}
+
 void Program::ApplyRetention(const wxString& today)
 {
-    if (!m_activity || !m_daysKept)
+    // Before the window exists the program is still starting; see the constructor.
+    if (!m_browser || !m_daysKept)
         return;  // not before the parent's choice is known: nothing is lost on a guess
     const wxString done = today + wxString::Format(" %d", *m_daysKept);
     if (done == m_retainedOn)
         return;
-    if (m_activity->RemoveBefore(FirstDayKept(today, *m_daysKept)))
+    if (Activity().RemoveBefore(FirstDayKept(today, *m_daysKept)))
         m_retainedOn = done;
 }
 
@@ -195,7 +205,7 @@ void Program::PageShown(const wxString& address, const wxString& title)
 {
     if (address == m_visitAddress) {
         if (title != m_visitTitle && m_visit)
-            m_activity->SetVisitTitle(m_visit, title);
+            Activity().SetVisitTitle(m_visit, title);
         m_visitTitle = title;
         return;
     }
@@ -206,14 +216,14 @@ void Program::PageShown(const wxString& address, const wxString& title)
     if (site.empty() || m_daysKept.value_or(0) <= 0)
         return;
     const std::int64_t now = m_clock();
-    m_visit = m_activity->RecordVisit({now, address, title, site}, LocalTimeAt(now).day);
+    m_visit = Activity().RecordVisit({now, address, title, site}, LocalTimeAt(now).day);
 }
 
 void Program::RecordBlocked(const wxString& address)
 {
     const std::int64_t now = m_clock();
     if (m_daysKept.value_or(0) > 0)
-        m_activity->RecordBlocked(address, now, LocalTimeAt(now).day);
+        Activity().RecordBlocked(address, now, LocalTimeAt(now).day);
     if (m_allowedSites && m_allowedSites->IsShown())
         m_allowedSites->ShowSaved();
 }
@@ -250,7 +260,7 @@ void Program::ShowAllowedSites()
 {
     if (!m_allowedSites)
         m_allowedSites = new frmAllowedSites(m_settings, [this] { LoadSettings(); },
-                                             [this] { return m_activity->RecentBlocked(); });
+                                             [this] { return Activity().RecentBlocked(); });
     m_allowedSites->ShowSaved();
     m_allowedSites->Show();
     m_allowedSites->Raise();
@@ -275,7 +285,7 @@ void Program::ShowActivity()
 {
     if (!m_activityWindow)
         m_activityWindow = new frmActivity(
-            m_settings, *m_activity, [this] { return LocalTimeAt(m_clock()).day; }, [this] { LoadSettings(); },
+            m_settings, Activity(), [this] { return LocalTimeAt(m_clock()).day; }, [this] { LoadSettings(); },
             [this](const wxString& address) { AllowBlocked(address, GrownUpChoice::AllowSiteAlways); });
     m_activityWindow->ShowToday();
     m_activityWindow->Show();

@@ -50,7 +50,8 @@ public:
     frmAllowedSites* AllowedSites() const { return m_allowedSites.get(); }
     frmTimeLimits* TimeLimitsWindow() const { return m_timeLimits.get(); }
     frmActivity* ActivityWindow() const { return m_activityWindow.get(); }
-    ActivityStore& Activity() { return *m_activity; }
+    // The activity record, opened when first needed, or just after start-up.
+    ActivityStore& Activity();
 
     // Counts the time since the last tick, saves it when due, and opens or
     // closes browsing. A timer calls it every TimeTickMs.
@@ -89,7 +90,7 @@ private:
 
     Settings m_settings;
     ActivityStore::Reporter m_report;
-    std::unique_ptr<ActivityStore> m_activity;  // opened once the first page loads
+    std::unique_ptr<ActivityStore> m_activity;  // null until Activity() opens it
     wxString m_programFolder;
     Clock m_clock;
     UsageFile m_usageFile;
@@ -106,6 +107,7 @@ private:
     bool m_timeRulesRead = false;  // m_timeRules came from a readable file
     EndingNotes m_notes;
     wxTimer m_timeTick;
+    wxTimer m_afterStart;
     LoadedSettingsRecord m_loaded;
     std::shared_ptr<const SiteLimits> m_limits;
     wxString m_pageRules;  // pages allowed until the program ends

@@ -64,7 +64,6 @@ void QuickLinkBar::ShowLinks(const LoadedSettingsRecord& settings)
     const int generation = ++m_generation;
 
     const wxSize buttonSize = FromDIP(kButtonSize);
-    const int pictureSize = FromDIP(PictureSize);
     for (const QuickLinkButtonSpec& link : VisibleQuickLinks(settings)) {
         auto* button = new wxButton(this, wxID_ANY, wxString(), wxDefaultPosition, buttonSize);
         wxClientDC dc(button);
@@ -80,20 +79,30 @@ void QuickLinkBar::ShowLinks(const LoadedSettingsRecord& settings)
         button->Bind(wxEVT_BUTTON, [this, n = link.n](wxCommandEvent&) { m_open(n); });
         GetSizer()->Add(button, 0, wxRIGHT, FromDIP(4));
         m_buttons.emplace_back(button, link.n);
-
-        if (const wxImage picture = LoadPictureFile(link.picture); picture.IsOk()) {
-            ShowPicture(button, Fitted(picture, pictureSize));
-            continue;
-        }
-        // The tile at once; the site's icon replaces it when the engine has one.
-        ShowPicture(button, LetterTileImage(link.label, pictureSize));
-        if (m_siteIcon)
-            m_siteIcon(link.address, [this, button, generation, pictureSize](const wxImage& icon) {
-                if (icon.IsOk() && generation == m_generation)
-                    ShowPicture(button, Fitted(icon, pictureSize));
-            });
     }
     Layout();
+
+    // The pictures a moment later, so that building the window does not hold up
+    // the first page; the buttons keep their size.
+    CallAfter([this, generation, links = VisibleQuickLinks(settings)] {
+        if (generation != m_generation)
+            return;
+        const int pictureSize = FromDIP(PictureSize);
+        for (size_t n = 0; n < links.size() && n < m_buttons.size(); ++n) {
+            wxButton* button = m_buttons[n].first;
+            if (const wxImage picture = LoadPictureFile(links[n].picture); picture.IsOk()) {
+                ShowPicture(button, Fitted(picture, pictureSize));
+                continue;
+            }
+            // The tile at once; the site's icon replaces it when the engine has one.
+            ShowPicture(button, LetterTileImage(links[n].label, pictureSize));
+            if (m_siteIcon)
+                m_siteIcon(links[n].address, [this, button, generation, pictureSize](const wxImage& icon) {
+                    if (icon.IsOk() && generation == m_generation)
+                        ShowPicture(button, Fitted(icon, pictureSize));
+                });
+        }
+    });
 }
 
 void QuickLinkBar::ShowPicture(wxButton* button, const wxImage& picture)
