@@ -10,7 +10,7 @@
 
 namespace {
 
-const wxSize kButtonSize(84, 116);
+const wxSize kButtonSize(84, QuickLinkBar::ButtonHeight);
 
 // Calm, distinct colours for the letter tiles, each dark enough for white letters.
 const wxColour kTileColours[] = {

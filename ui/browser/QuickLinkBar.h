@@ -17,6 +17,7 @@ class QuickLinkBar : public wxPanel
 {
 public:
     static constexpr int PictureSize = 64;  // at 96 DPI
+    static constexpr int ButtonHeight = 116;
 
     using SiteIcon = std::function<void(const wxString& address, std::function<void(const wxImage&)> done)>;
     QuickLinkBar(wxWindow* parent, std::function<void(int n)> open, SiteIcon siteIcon);

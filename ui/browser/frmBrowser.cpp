@@ -41,9 +41,14 @@ frmBrowser::frmBrowser(BrowserHost& host)
 
     m_client = new wxPanel(this);
     m_client->SetBackgroundColour(kLightGrey);
+    CreateMenus();
+    SetClientSize(TwipsToPixels(this, 11880, 8310));
 
-    // The browser is created first so that it leads the keyboard focus order.
+    // The browser is created first so that it leads the keyboard focus order,
+    // and given its place before it loads anything: a later resize would lay
+    // the page out again.
     WebBrowser1 = std::make_unique<WebBrowser>(m_client);
+    PlaceBrowser(true);
     WebBrowser1->SetTitleChangeHandler([this](const wxString& text) { WebBrowser1_TitleChange(text); });
     WebBrowser1->SetBlockedHandler([this](const wxString& address) { m_host.RecordBlocked(address); });
     WebBrowser1->SetCommandHandler([this](const wxString& command) {
@@ -83,8 +88,6 @@ frmBrowser::frmBrowser(BrowserHost& host)
     m_quickLinks->SetBackgroundColour(kLightGrey);
     m_note = new TimeNote(m_client, [this] { LayoutControls(); });
 
-    CreateMenus();
-    SetClientSize(TwipsToPixels(this, 11880, 8310));
     m_client->Bind(wxEVT_SIZE, &frmBrowser::Form_Resize, this);
     Bind(wxEVT_CLOSE_WINDOW, &frmBrowser::Form_Unload, this);
 
@@ -138,23 +141,32 @@ void frmBrowser::CreateMenus()
     Bind(wxEVT_MENU, &frmBrowser::mnuAbout_Click, this, mnuAbout->GetId());
 }
 
-void frmBrowser::LayoutControls()
+int frmBrowser::PlaceBrowser(bool withQuickLinks)
 {
-    // The browser fills the client area below the banner and follows resizing.
-    const wxSize client = m_client->GetClientSize();
-    // The quick links' big buttons need more height than the banner alone.
+    // The browser fills the client area below the banner and follows resizing;
+    // the quick links' big buttons need more height than the banner alone.
+    const wxSize client = GetClientSize();
     const int margin = TwipsToPixels(this, kBrowserMargin);
-    const int barHeight = m_quickLinks->Buttons().empty() ? 0 : m_quickLinks->GetBestSize().y;
+    const int barHeight = withQuickLinks ? FromDIP(QuickLinkBar::ButtonHeight) : 0;
     const wxPoint bannerEnd(TwipsToPixels(this, kBrowserLeft),
                             std::max(TwipsToPixels(this, kBrowserTop), FromDIP(4) + barHeight + FromDIP(8)));
     const int width = std::max(0, client.x - bannerEnd.x - margin);
     // The note, while shown, sits between the banner and the page.
-    m_note->SetSize(bannerEnd.x, bannerEnd.y, width, m_note->Height());
-    const wxPoint origin(bannerEnd.x, bannerEnd.y + (m_note->Height() ? m_note->Height() + FromDIP(6) : 0));
+    const int note = m_note ? m_note->Height() : 0;
+    if (m_note)
+        m_note->SetSize(bannerEnd.x, bannerEnd.y, width, note);
+    const wxPoint origin(bannerEnd.x, bannerEnd.y + (note ? note + FromDIP(6) : 0));
     WebBrowser1->Control()->SetSize(wxRect(origin, wxSize(width, std::max(0, client.y - origin.y - margin))));
+    return bannerEnd.y;
+}
 
+void frmBrowser::LayoutControls()
+{
+    const int bannerEnd = PlaceBrowser(!m_quickLinks->Buttons().empty());
+    const wxSize client = GetClientSize();
     const int barLeft = TwipsToPixels(this, kQuickLinksLeft);
-    m_quickLinks->SetSize(barLeft, FromDIP(4), std::max(0, client.x - barLeft - margin), bannerEnd.y - FromDIP(6));
+    m_quickLinks->SetSize(barLeft, FromDIP(4), std::max(0, client.x - barLeft - TwipsToPixels(this, kBrowserMargin)),
+                          bannerEnd - FromDIP(6));
 }
 
 void frmBrowser::Form_Load()

@@ -62,6 +62,8 @@ private:
     // From the time's-up page: the password, then the time the parent gives.
     void AskForMoreTime();
     void LayoutControls();
+    // Places the browser (and the note) below the banner; returns where the banner ends.
+    int PlaceBrowser(bool withQuickLinks);
 
     void Form_Load();
     void Form_Resize(wxSizeEvent& event);
