@@ -22,6 +22,12 @@ namespace {
 // How often today's use is saved while it grows.
 constexpr std::int64_t kSaveEverySeconds = 30;
 
+// The program's page for browsing closed this way, saying when it opens again.
+wxString TimeClosedPage(const TimeLimits& rules, Closed closed, const LocalTime& now)
+{
+    return TimeClosedPageUri(closed == Closed::Bedtime, WhenOpenAgain(rules, closed, now));
+}
+
 } // namespace
 
 Program::Program(Settings settings, const wxString& programFolder, ActivityStore::Reporter report, Clock clock)
@@ -103,32 +109,26 @@ void Program::TickTime()
         m_timeLimits->ShowToday();
 }
 
-wxString Program::TimeClosedPage(const TimeLimits& rules) const
-{
-    const LocalTime now = LocalTimeAt(m_clock());
-    const TimeStatus status = DecideTime(rules, m_counter.Usage(), now);
-    return status.closed == Closed::No
-               ? wxString()
-               : TimeClosedPageUri(status.closed == Closed::Bedtime, WhenOpenAgain(rules, status.closed, now));
-}
-
 wxString Program::FirstPage()
 {
     const SavedSettings saved = m_settings.Read();
-    const wxString closed = TimeClosedPage(TimeLimits::Parse(saved.DailyMinutes(), saved.Bedtime()));
-    return closed.empty() ? saved.StartPage() : closed;
+    const TimeLimits rules = TimeLimits::Parse(saved.DailyMinutes(), saved.Bedtime());
+    const LocalTime now = LocalTimeAt(m_clock());
+    const TimeStatus status = DecideTime(rules, m_counter.Usage(), now);
+    return status.closed == Closed::No ? saved.StartPage() : TimeClosedPage(rules, status.closed, now);
 }
 
 void Program::ApplyTime()
 {
     if (!m_browser)
         return;
-    if (const wxString closed = TimeClosedPage(m_timeRules); !closed.empty()) {
-        m_browser->CloseForTime(closed);
+    const LocalTime now = LocalTimeAt(m_clock());
+    const TimeStatus status = DecideTime(m_timeRules, m_counter.Usage(), now);
+    if (status.closed != Closed::No) {
+        m_browser->CloseForTime(TimeClosedPage(m_timeRules, status.closed, now));
         return;
     }
     m_browser->OpenAfterTime();
-    const TimeStatus status = DecideTime(m_timeRules, m_counter.Usage(), LocalTimeAt(m_clock()));
     if (const auto note = m_notes.Due(status.secondsLeft))
         m_browser->ShowNote(*note);
 }

@@ -81,8 +81,6 @@ private:
     // Puts the time limits into effect: the time's-up page, or browsing
     // again, and the notes before the end.
     void ApplyTime();
-    // The time's-up or bedtime page for these limits now, or empty while browsing is open.
-    wxString TimeClosedPage(const TimeLimits& rules) const;
     // Removes the activity older than the parent keeps, once a day.
     void ApplyRetention(const wxString& today);
     // Saves today's use when it changed: at once, or when due (now is false).

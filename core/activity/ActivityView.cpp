@@ -1,5 +1,6 @@
 #include "activity/ActivityView.h"
 
+#include "settings/IniText.h"
 #include <wx/datetime.h>
 
 #include <algorithm>
@@ -21,10 +22,8 @@ int ActivityDaysKept(const wxString& text)
 {
     wxString trimmed = text;
     trimmed.Trim().Trim(false);
-    long days = -1;
-    if (trimmed.empty() || !trimmed.IsNumber() || !trimmed.ToLong(&days) || days < 0 || days > MaxActivityDays)
-        return DefaultActivityDays;
-    return int(days);
+    const auto days = WholeNumber(trimmed, MaxActivityDays);
+    return days ? int(*days) : DefaultActivityDays;
 }
 
 wxString DaysBefore(const wxString& day, int n)

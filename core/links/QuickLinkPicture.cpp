@@ -10,11 +10,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-wxString Text(const fs::path& path)
-{
-    return wxString::FromUTF8(path.string());
-}
-
 bool SameFile(const fs::path& a, const fs::path& b)
 {
     std::error_code ec;
@@ -37,7 +32,7 @@ PictureCopy CopyQuickLinkPicture(const fs::path& source, const fs::path& program
 {
     PictureCopy result;
     auto failed = [&](const wxString& why) {
-        result.error = wxString::Format("The picture \"%s\" could not be copied: %s.", Text(source), why);
+        result.error = wxString::Format("The picture \"%s\" could not be copied: %s.", PathText(source), why);
         return result;
     };
 
@@ -52,7 +47,7 @@ PictureCopy CopyQuickLinkPicture(const fs::path& source, const fs::path& program
         // Copying a file onto itself "with replacement" would empty it.
         if (SameFile(source, target)) {
             result.ok = true;
-            result.storedPath = Text(target);
+            result.storedPath = PathText(target);
             return result;
         }
         std::error_code ec;
@@ -60,7 +55,7 @@ PictureCopy CopyQuickLinkPicture(const fs::path& source, const fs::path& program
         const int error = ec ? ec.value() : ReplaceFileAtomically(target, picture.bytes, 0644);
         if (error == 0) {
             result.ok = true;
-            result.storedPath = Text(target);
+            result.storedPath = PathText(target);
             return result;
         }
         if (!IsUnwritableFolderError(error) || folder == userFolder)

@@ -168,3 +168,17 @@ fs::path FollowLinks(const fs::path& path)
     }
     return current;
 }
+
+wxString PathText(const fs::path& path)
+{
+    return wxString::FromUTF8(path.string());
+}
+
+int CreatePrivateFolder(const fs::path& folder)
+{
+    std::error_code ec;
+    if (fs::exists(folder, ec))
+        return 0;
+    fs::create_directories(folder.parent_path(), ec);
+    return ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST ? errno : 0;
+}

@@ -58,3 +58,10 @@ void RemoveStaleTemporaries(const std::filesystem::path& target);
 std::filesystem::path FollowLinks(const std::filesystem::path& path);
 
 wxString ErrorText(int error);
+
+// A path as the user reads it in a message.
+wxString PathText(const std::filesystem::path& path);
+
+// Makes the folder (and those above it) when it is missing: a new folder is
+// private, an existing one keeps the mode its owner gave it. Returns 0 or the errno.
+int CreatePrivateFolder(const std::filesystem::path& folder);

@@ -38,11 +38,6 @@ void Report(const wxString& message)
         std::fprintf(stderr, "%s\n", message.utf8_str().data());
 }
 
-wxString PathText(const fs::path& path)
-{
-    return wxString::FromUTF8(path.string());
-}
-
 // Holds the store's lock file for one read-modify-write. The data file itself
 // cannot carry the lock because every write replaces it with a new inode.
 class StoreLock
@@ -301,14 +296,8 @@ bool SettingsStore::Write(const wxString& app, const wxString& section, const wx
     if (system.locked.count(key))
         return failed("it is set by the administrator");
 
-    // A new folder is private; an existing one keeps the mode its owner gave it.
-    const fs::path folder = path.parent_path();
-    std::error_code ec;
-    if (!fs::exists(folder, ec)) {
-        fs::create_directories(folder.parent_path(), ec);
-        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-            return failed(ErrorText(errno));
-    }
+    if (const int error = CreatePrivateFolder(path.parent_path()))
+        return failed(ErrorText(error));
 
     StoreLock lock(path.string() + ".lock");
     if (lock.Error())

@@ -1,5 +1,6 @@
 #include "time/TimeRules.h"
 
+#include "settings/IniText.h"
 #include <wx/tokenzr.h>
 
 #include <algorithm>
@@ -11,10 +12,8 @@ namespace {
 // A whole number of minutes in a day, or nothing.
 std::optional<int> Minutes(const wxString& word)
 {
-    long value = -1;
-    if (word.empty() || !word.IsNumber() || !word.ToLong(&value) || value < 0 || value > 24 * 60)
-        return std::nullopt;
-    return int(value);
+    const auto minutes = WholeNumber(word, 24 * 60);
+    return minutes ? std::optional<int>(int(*minutes)) : std::nullopt;
 }
 
 std::optional<int> ClockTime(const wxString& text)

@@ -8,8 +8,6 @@
 #include <wx/datetime.h>
 #include <wx/fileconf.h>
 
-#include <cerrno>
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -22,20 +20,6 @@ const wxString kSeconds = "/Usage/Seconds";
 const wxString kExtraMinutes = "/Usage/ExtraMinutes";
 const wxString kBedtimeGrace = "/Usage/BedtimeGrace";
 const wxString kNoLimit = "/Usage/NoLimit";
-
-wxString PathText(const fs::path& path)
-{
-    return wxString::FromUTF8(path.string());
-}
-
-// A whole number from 0 to most, or nothing.
-std::optional<long long> Count(const wxString& text, long long most)
-{
-    long long value = -1;
-    if (text.empty() || !text.IsNumber() || !text.ToLongLong(&value) || value < 0 || value > most)
-        return std::nullopt;
-    return value;
-}
 
 bool IsDay(const wxString& text)
 {
@@ -51,7 +35,7 @@ DayUsage UsageIn(wxFileConfig& config, wxString& problem)
         wxString text;
         if (!config.Read(key, &text))
             return;
-        if (const auto count = Count(text, most))
+        if (const auto count = WholeNumber(text, most))
             into = std::remove_reference_t<decltype(into)>(*count);
         else if (problem.empty())
             problem = "the value of \"" + key.AfterLast('/') + "\" is not valid";
@@ -126,14 +110,9 @@ DayUsage UsageFile::Load(const wxString& today)
 
 bool UsageFile::Save(const DayUsage& usage)
 {
-    // A new folder is private, as the settings' is.
-    const fs::path folder = m_file.parent_path();
-    std::error_code ec;
-    if (!fs::exists(folder, ec)) {
-        fs::create_directories(folder.parent_path(), ec);
-        ::mkdir(folder.c_str(), 0700);
-    }
-    const int error = ReplaceFileAtomically(FollowLinks(m_file), TextOf(usage), 0600);
+    int error = CreatePrivateFolder(m_file.parent_path());
+    if (!error)
+        error = ReplaceFileAtomically(FollowLinks(m_file), TextOf(usage), 0600);
     if (error && !m_saveFailed)
         m_report(wxString::Format("Today's time could not be saved to \"%s\" (%s). It is still counted while the "
                                   "program runs.",
