@@ -1,6 +1,7 @@
 #include "web/SiteRules.h"
 
 #include <gio/gio.h>
+#include <wx/tokenzr.h>
 
 #include <algorithm>
 #include <memory>
@@ -145,16 +146,10 @@ SiteRule ParseSiteRule(const wxString& text)
 SiteRules SiteRules::FromText(const wxString& text)
 {
     SiteRules rules;
-    wxString rest = text;
-    rest.Replace("\t", " ");
-    rest.Replace("\r", " ");
-    rest.Replace("\n", " ");
-    while (!rest.empty()) {
-        const wxString word = rest.BeforeFirst(' ');
-        rest = rest.AfterFirst(' ');
-        if (!word.empty())
-            rules.Add(ParseSiteRule(word));
-    }
+    // One pass: a parent's list may hold thousands of rules.
+    wxStringTokenizer words(text, " \t\r\n", wxTOKEN_STRTOK);
+    while (words.HasMoreTokens())
+        rules.Add(ParseSiteRule(words.GetNextToken()));
     return rules;
 }
 

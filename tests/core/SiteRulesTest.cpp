@@ -49,6 +49,16 @@ TEST(SiteRulesTest, RulesThatDoNotParseAreShownAsSuchAndMatchNothing)
     }
 }
 
+TEST(SiteRulesTest, AnyRunOfSpacesTabsOrLineBreaksSeparatesRules)
+{
+    const SiteRules rules = SiteRules::FromText("  a.example\tb.example\r\n\nc.example  ");
+    ASSERT_EQ(rules.Rules().size(), 3u);
+    EXPECT_EQ(rules.Rules()[0].text, "a.example");
+    EXPECT_EQ(rules.Rules()[1].text, "b.example");
+    EXPECT_EQ(rules.Rules()[2].text, "c.example");
+    EXPECT_TRUE(SiteRules::FromText(" \t\n").Rules().empty());
+}
+
 TEST(SiteRulesTest, OnlyTheFirstThousandValidRulesCountAndGarbageNeverBreaksTheList)
 {
     wxString text = "not*valid ";
