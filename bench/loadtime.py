@@ -123,44 +123,47 @@ def main():
     elif args.compositing == "on":
         env["WEBKIT_DISABLE_COMPOSITING_MODE"] = "0"
 
-    with tempfile.TemporaryDirectory() as home:
-        if args.program == "tovia":
-            folder = pathlib.Path(home, ".config", "Tovia Skyquill")
-            folder.mkdir(parents=True)
-            settings = f"[Settings]\nDefaultPage={url}\n"
-            if args.rules:
-                rules = " ".join(f"https://site{n}.example.org/kids/area{n}" for n in range(args.rules))
-                settings += f"OnlyAllowedSites=1\nAllowedSites={rules}\n"
-            (folder / "settings.ini").write_text(settings)
-            # The engine's compiled filters persist between runs, as they do for a user.
-            cache = pathlib.Path(tempfile.gettempdir(), "skyquill-bench-cache")
-            env.update(HOME=home, XDG_CONFIG_HOME=str(pathlib.Path(home, ".config")), XDG_CACHE_HOME=str(cache))
-            command = [str(BUILD / "tovia-skyquill")]
-        else:
-            command = [str(BUILD / "bare-webview"), url]
+    # Each program keeps its own home from run to run, as a user's does: the
+    # engine's data and caches (the compiled allowed-sites filter among them)
+    # persist; the program's settings are written afresh.
+    home = pathlib.Path(tempfile.gettempdir(), "skyquill-bench-home", args.program)
+    env.update(HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"), XDG_CACHE_HOME=str(home / ".cache"),
+               XDG_DATA_HOME=str(home / ".local" / "share"))
+    if args.program == "tovia":
+        folder = home / ".config" / "Tovia Skyquill"
+        folder.mkdir(parents=True, exist_ok=True)
+        settings = f"[Settings]\nDefaultPage={url}\n"
+        if args.rules:
+            rules = " ".join(f"https://site{n}.example.org/kids/area{n}" for n in range(args.rules))
+            settings += f"OnlyAllowedSites=1\nAllowedSites={rules}\n"
+        (folder / "settings.ini").write_text(settings)
+        command = [str(BUILD / "tovia-skyquill")]
+    else:
+        home.mkdir(parents=True, exist_ok=True)
+        command = [str(BUILD / "bare-webview"), url]
 
-        start = time.monotonic()
-        process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        ok = loaded.wait(60)
-        load_seconds = time.monotonic() - start
-        pids = tree(process.pid)
-        cpu_at_load = cpu_seconds(pids)
-        time.sleep(args.settle)
-        pids = tree(process.pid)
-        result = {
-            "program": args.program + (f" ({args.rules} rules)" if args.rules else ""),
-            "page": args.page, "compositing": args.compositing,
-            "loaded": ok, "load_seconds": round(load_seconds, 3),
-            "pss_mib": round(pss_kib(pids) / 1024, 1),
-            "cpu_after_load_seconds": round(cpu_seconds(pids) - cpu_at_load, 2),
-            "processes": len(pids),
-        }
-        for pid in reversed(pids):
-            try:
-                os.kill(pid, signal.SIGKILL)
-            except OSError:
-                pass
-        process.wait()
+    start = time.monotonic()
+    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    ok = loaded.wait(60)
+    load_seconds = time.monotonic() - start
+    pids = tree(process.pid)
+    cpu_at_load = cpu_seconds(pids)
+    time.sleep(args.settle)
+    pids = tree(process.pid)
+    result = {
+        "program": args.program + (f" ({args.rules} rules)" if args.rules else ""),
+        "page": args.page, "compositing": args.compositing,
+        "loaded": ok, "load_seconds": round(load_seconds, 3),
+        "pss_mib": round(pss_kib(pids) / 1024, 1),
+        "cpu_after_load_seconds": round(cpu_seconds(pids) - cpu_at_load, 2),
+        "processes": len(pids),
+    }
+    for pid in reversed(pids):
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except OSError:
+            pass
+    process.wait()
     server.shutdown()
     print(json.dumps(result))
     return 0 if ok else 1
