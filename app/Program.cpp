@@ -42,7 +42,12 @@ Program::Program(Settings settings, const wxString& programFolder, ActivityStore
       m_savedUsage(m_counter.Usage()),
       m_lastSave(m_clock())
 {
-    m_browser = new frmBrowser(*this);
+    // The settings are read once, before anything else, so that the engine
+    // starts on the first page's needs before the window is built.
+    LoadSettings();
+    const wxString first = FirstPage();
+    WebBrowser::Prepare(first);
+    m_browser = new frmBrowser(*this, first);
     // Not while the first page starts: the record opens at the next turn of the event loop.
     m_afterStart.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ApplyRetention(LocalTimeAt(m_clock()).day); });
     m_afterStart.StartOnce(1);
@@ -109,13 +114,11 @@ void Program::TickTime()
         m_timeLimits->ShowToday();
 }
 
-wxString Program::FirstPage()
+wxString Program::FirstPage() const
 {
-    const SavedSettings saved = m_settings.Read();
-    const TimeLimits rules = TimeLimits::Parse(saved.DailyMinutes(), saved.Bedtime());
     const LocalTime now = LocalTimeAt(m_clock());
-    const TimeStatus status = DecideTime(rules, m_counter.Usage(), now);
-    return status.closed == Closed::No ? saved.StartPage() : TimeClosedPage(rules, status.closed, now);
+    const TimeStatus status = DecideTime(m_timeRules, m_counter.Usage(), now);
+    return status.closed == Closed::No ? m_loaded.StartPage : TimeClosedPage(m_timeRules, status.closed, now);
 }
 
 void Program::ApplyTime()

@@ -62,7 +62,6 @@ public:
     const Settings& ProgramSettings() const override { return m_settings; }
     void LoadSettings() override;
     const LoadedSettingsRecord& LoadedSettings() const override { return m_loaded; }
-    wxString FirstPage() override;
     std::shared_ptr<const SiteLimits> Limits() const override { return m_limits; }
     bool AllowBlocked(const wxString& address, GrownUpChoice choice) override;
     void RecordBlocked(const wxString& address) override;
@@ -78,6 +77,10 @@ public:
     void ShowAbout() override;
 
 private:
+    // The page to show first, as the settings were loaded: the start page, or
+    // the time's-up page while browsing is closed.
+    wxString FirstPage() const;
+
     // Puts the time limits into effect: the time's-up page, or browsing
     // again, and the notes before the end.
     void ApplyTime();

@@ -151,7 +151,7 @@ protected:
     {
         UiTest::SetUp();
         frame = new wxFrame(nullptr, wxID_ANY, "engine");
-        browser = std::make_unique<WebBrowser>(frame);
+        browser = std::make_unique<WebBrowser>(frame, "about:blank");
         view = static_cast<WebKitWebView*>(browser->Control()->GetNativeBackend());
     }
 

@@ -23,6 +23,9 @@
 #include <set>
 #include <string>
 #include <vector>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -142,6 +145,13 @@ private:
     std::set<GtkWidget*> m_known;
     guint m_source;
 };
+
+// Whether a quick link shows its picture yet, rather than the clear stand-in.
+bool ShowsPicture(wxButton* button)
+{
+    const wxImage image = button->GetBitmap().ConvertToImage();
+    return image.IsOk() && (!image.HasAlpha() || image.GetAlpha(image.GetWidth() / 2, image.GetHeight() / 2) > 0);
+}
 
 // Every file under the folder, by name.
 std::set<std::string> FileNames(const fs::path& folder)
@@ -498,12 +508,13 @@ TEST_F(OneWindowTest, QuickLinksOpenTheirPagesAndFollowEveryLoad)
     ASSERT_EQ(buttons.size(), 3u) << "link 2 has no address";
     EXPECT_EQ(buttons[0].second, 1);
     EXPECT_EQ(buttons[0].first->GetLabel(), "Owls");
-    EXPECT_TRUE(buttons[0].first->GetBitmap().IsOk());
+    EXPECT_TRUE(RunUntil([&] { return ShowsPicture(buttons[0].first); }, 5000))
+        << "the pictures come once the first page is in";
     EXPECT_EQ(buttons[0].first->GetBitmap().GetWidth(), window->FromDIP(QuickLinkBar::PictureSize))
         << "big enough for small hands";
     EXPECT_EQ(buttons[1].second, 3);
     EXPECT_EQ(buttons[1].first->GetLabel(), "Broken\npicture") << "broken between words, never cut";
-    EXPECT_TRUE(buttons[1].first->GetBitmap().IsOk()) << "a letter tile for a broken picture";
+    EXPECT_TRUE(ShowsPicture(buttons[1].first)) << "a letter tile for a broken picture";
     EXPECT_FALSE(buttons[0].first->GetRect().Intersects(View()->GetRect())) << "the links never cover the page";
 
     wxUIActionSimulator sim;
@@ -517,6 +528,31 @@ TEST_F(OneWindowTest, QuickLinksOpenTheirPagesAndFollowEveryLoad)
     WriteSetting(AppTitle, "Settings", "Link4", "");
     TheProgram().LoadSettings();
     EXPECT_TRUE(window->QuickLinks().Buttons().empty()) << "the row follows every load";
+}
+
+TEST_F(OneWindowTest, QuickLinksGetTheirPicturesEvenWhileTheFirstPageNeverFinishes)
+{
+    // Takes connections and never answers: the page's picture never arrives.
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(silent, 8), 0);
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    server.Serve("/endless.html", "<html><head><title>Endless</title></head><body><img src='http://127.0.0.1:" +
+                                      std::to_string(ntohs(address.sin_port)) + "/never.png'></body></html>");
+    WriteSettingsFile("[Settings]\nLinkName1=Owls\nLink1=" + server.Url("/target.html").utf8_string() + "\n");
+
+    Open("/endless.html");
+    ASSERT_TRUE(CaptionBecomes("Endless - Pipwander"));
+    EXPECT_TRUE(View()->IsBusy()) << "the page is still loading";
+    const auto& buttons = window->QuickLinks().Buttons();
+    ASSERT_FALSE(buttons.empty());
+    EXPECT_TRUE(RunUntil([&] { return ShowsPicture(buttons[0].first); }, 5000));
+    EXPECT_TRUE(View()->IsBusy());
+    ::close(silent);
 }
 
 // The centre pixel of a button's picture.
@@ -550,6 +586,7 @@ TEST_F(OneWindowTest, AQuickLinkShowsItsSitesIconOnceVisitedAndOpensWithAltAndIt
         return static_cast<wxButton*>(nullptr);
     };
     ASSERT_NE(button(), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return ShowsPicture(button()); }, 5000));
     EXPECT_NE(PictureColour(button()), *wxRED) << "a letter tile until the site is visited";
 
     // Without a window manager the keyboard follows the pointer.

@@ -21,10 +21,6 @@ public:
     virtual void LoadSettings() = 0;
     virtual const LoadedSettingsRecord& LoadedSettings() const = 0;
 
-    // The page to show first, read before anything else so that the engine can
-    // start on it: the start page, or the time's-up page while browsing is closed.
-    virtual wxString FirstPage() = 0;
-
     // The allowed-sites mode as loaded, or null while it is off.
     virtual std::shared_ptr<const SiteLimits> Limits() const = 0;
 

@@ -8,6 +8,9 @@
 #include <wx/dcmemory.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 const wxSize kButtonSize(84, QuickLinkBar::ButtonHeight);
@@ -63,8 +66,14 @@ void QuickLinkBar::ShowLinks(const LoadedSettingsRecord& settings)
     m_buttons.clear();
     const int generation = ++m_generation;
 
+    m_links = VisibleQuickLinks(settings);
     const wxSize buttonSize = FromDIP(kButtonSize);
-    for (const QuickLinkButtonSpec& link : VisibleQuickLinks(settings)) {
+    // Until the pictures come, a clear one of their size keeps each name where it will stay.
+    const int pictureSize = FromDIP(PictureSize);
+    wxImage clear(pictureSize, pictureSize);
+    clear.SetAlpha();
+    std::fill_n(clear.GetAlpha(), pictureSize * pictureSize, wxIMAGE_ALPHA_TRANSPARENT);
+    for (const QuickLinkButtonSpec& link : m_links) {
         auto* button = new wxButton(this, wxID_ANY, wxString(), wxDefaultPosition, buttonSize);
         wxClientDC dc(button);
         dc.SetFont(button->GetFont());
@@ -77,32 +86,42 @@ void QuickLinkBar::ShowLinks(const LoadedSettingsRecord& settings)
         button->SetMinSize(buttonSize);
         button->SetMaxSize(buttonSize);
         button->Bind(wxEVT_BUTTON, [this, n = link.n](wxCommandEvent&) { m_open(n); });
+        ShowPicture(button, clear);
         GetSizer()->Add(button, 0, wxRIGHT, FromDIP(4));
         m_buttons.emplace_back(button, link.n);
     }
     Layout();
 
-    // The pictures a moment later, so that building the window does not hold up
-    // the first page; the buttons keep their size.
-    CallAfter([this, generation, links = VisibleQuickLinks(settings)] {
-        if (generation != m_generation)
-            return;
-        const int pictureSize = FromDIP(PictureSize);
-        for (size_t n = 0; n < links.size() && n < m_buttons.size(); ++n) {
-            wxButton* button = m_buttons[n].first;
-            if (const wxImage picture = LoadPictureFile(links[n].picture); picture.IsOk()) {
-                ShowPicture(button, Fitted(picture, pictureSize));
-                continue;
-            }
-            // The tile at once; the site's icon replaces it when the engine has one.
-            ShowPicture(button, LetterTileImage(links[n].label, pictureSize));
-            if (m_siteIcon)
-                m_siteIcon(links[n].address, [this, button, generation, pictureSize](const wxImage& icon) {
-                    if (icon.IsOk() && generation == m_generation)
-                        ShowPicture(button, Fitted(icon, pictureSize));
-                });
+    if (m_picturesOn)
+        CallAfter([this, generation] { AssignPictures(generation); });
+}
+
+void QuickLinkBar::ShowPictures()
+{
+    if (std::exchange(m_picturesOn, true))
+        return;
+    AssignPictures(m_generation);
+}
+
+void QuickLinkBar::AssignPictures(int generation)
+{
+    if (generation != m_generation)
+        return;
+    const int pictureSize = FromDIP(PictureSize);
+    for (size_t n = 0; n < m_links.size() && n < m_buttons.size(); ++n) {
+        wxButton* button = m_buttons[n].first;
+        if (const wxImage picture = LoadPictureFile(m_links[n].picture); picture.IsOk()) {
+            ShowPicture(button, Fitted(picture, pictureSize));
+            continue;
         }
-    });
+        // The tile at once; the site's icon replaces it when the engine has one.
+        ShowPicture(button, LetterTileImage(m_links[n].label, pictureSize));
+        if (m_siteIcon)
+            m_siteIcon(m_links[n].address, [this, button, generation, pictureSize](const wxImage& icon) {
+                if (icon.IsOk() && generation == m_generation)
+                    ShowPicture(button, Fitted(icon, pictureSize));
+            });
+    }
 }
 
 void QuickLinkBar::ShowPicture(wxButton* button, const wxImage& picture)

@@ -39,19 +39,6 @@ bool HasGpuRenderNode()
     return any;
 }
 
-// Must run before the first web view exists: WebKit reads it once.
-void ConfigureEngine()
-{
-    if (!HasGpuRenderNode())
-        ::setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
-    // Sites' icons for the quick links; only before anything loads does it take effect.
-    static bool icons = false;
-    if (!std::exchange(icons, true))
-        webkit_web_context_set_favicon_database_directory(
-            webkit_web_context_get_default(),
-            (UserCacheHome() / std::string(ApplicationInfo::AppTitle.utf8_str()) / "icons").c_str());
-}
-
 wxString FromUtf8(const char* text)
 {
     return text ? wxString::FromUTF8(text) : wxString();
@@ -99,7 +86,12 @@ void ServeProgramPage(WebKitURISchemeRequest* request, gpointer)
 class EngineLock
 {
 public:
-    EngineLock(WebBrowser& browser, wxWebView* view);
+    // The engine as a whole, before its first view: the first view's page
+    // starts loading as the view is made.
+    static void ConfigureEngine();
+
+    // Over a view whose first page, asked for by the program, is on its way.
+    EngineLock(WebBrowser& browser, wxWebView* view, const wxString& firstUri);
     ~EngineLock();
 
     void LoadFromProgram(const wxString& uri);
@@ -111,7 +103,6 @@ public:
 
 private:
     static void ApplySwitches(WebKitSettings* settings);
-    static void ConfigureContext(WebKitWebContext* context);
 
     static gboolean DecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                  EngineLock* self);
@@ -196,12 +187,15 @@ private:
     wxTimer m_unresponsiveWatch;
 };
 
-EngineLock::EngineLock(WebBrowser& browser, wxWebView* view)
-    : m_browser(browser), m_wxView(view), m_view(static_cast<WebKitWebView*>(view->GetNativeBackend()))
+// The page's process is still starting while this runs. The switches reach it
+// before the answer to its first navigation question, and every question a
+// page asks waits for the event loop, which has not run yet.
+EngineLock::EngineLock(WebBrowser& browser, wxWebView* view, const wxString& firstUri)
+    : m_browser(browser), m_wxView(view), m_view(static_cast<WebKitWebView*>(view->GetNativeBackend())),
+      m_programUri(firstUri)
 {
     ApplySwitches(webkit_web_view_get_settings(m_view));
     m_wxView->EnableAccessToDevTools(false);
-    ConfigureContext(webkit_web_view_get_context(m_view));
 
     TakeOverSignal(m_view, "create", m_wxView, &EngineLock::Create, this);
     TakeOverSignal(m_view, "decide-policy", m_wxView, &EngineLock::DecidePolicy, this);
@@ -413,13 +407,19 @@ void EngineLock::ApplySwitches(WebKitSettings* settings)
                  nullptr);
 }
 
-void EngineLock::ConfigureContext(WebKitWebContext* context)
+void EngineLock::ConfigureEngine()
 {
-    // Every view shares the context: set it up once.
+    // Every view shares the default context: set it up once.
     static bool configured = false;
-    if (configured)
+    if (std::exchange(configured, true))
         return;
-    configured = true;
+    // Read once, when the first page's process starts.
+    if (!HasGpuRenderNode())
+        ::setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
+    WebKitWebContext* context = webkit_web_context_get_default();
+    // Sites' icons for the quick links; only before anything loads does it take effect.
+    webkit_web_context_set_favicon_database_directory(
+        context, (UserCacheHome() / std::string(ApplicationInfo::AppTitle.utf8_str()) / "icons").c_str());
     webkit_web_context_set_automation_allowed(context, FALSE);
     g_signal_connect(context, "download-started", G_CALLBACK(&EngineLock::DownloadStarted), nullptr);
     g_signal_connect(context, "user-message-received", G_CALLBACK(&EngineLock::MessageFromPage), nullptr);
@@ -829,10 +829,27 @@ void EngineLock::DownloadStarted(WebKitWebContext*, WebKitDownload* download, gp
         webkit_download_cancel(download);
 }
 
-WebBrowser::WebBrowser(wxWindow* parent)
-    : m_view((ConfigureEngine(), wxWebView::New(parent, wxID_ANY, wxWebViewDefaultURLStr)))
+void WebBrowser::Prepare(const wxString& firstAddress)
 {
-    m_engine = std::make_unique<EngineLock>(*this, m_view);
+    EngineLock::ConfigureEngine();
+    // Looking the host up starts the engine's network process as well.
+    GUri* uri = g_uri_parse(ResolveAddress(firstAddress).utf8_str(), G_URI_FLAGS_NONE, nullptr);
+    if (!uri)
+        return;
+    const char* scheme = g_uri_get_scheme(uri);
+    const char* host = g_uri_get_host(uri);
+    if ((g_str_equal(scheme, "http") || g_str_equal(scheme, "https")) && host && *host)
+        webkit_web_context_prefetch_dns(webkit_web_context_get_default(), host);
+    g_uri_unref(uri);
+}
+
+WebBrowser::WebBrowser(wxWindow* parent, const wxString& firstAddress)
+{
+    // The view starts on its first page: no blank page to load and replace first.
+    const wxString first = ResolveAddress(firstAddress);
+    EngineLock::ConfigureEngine();
+    m_view = wxWebView::New(parent, wxID_ANY, first);
+    m_engine = std::make_unique<EngineLock>(*this, m_view, first);
     m_view->Bind(wxEVT_WEBVIEW_TITLE_CHANGED, [this](wxWebViewEvent& event) {
         if (m_titleChange)
             m_titleChange(event.GetString());

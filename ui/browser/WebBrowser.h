@@ -17,7 +17,12 @@ class wxWindow;
 class WebBrowser
 {
 public:
-    explicit WebBrowser(wxWindow* parent);
+    // Sets the engine to work on what the first page needs, its processes and
+    // the page's host name, while the program builds its window; no page loads.
+    static void Prepare(const wxString& firstAddress);
+
+    // Starts loading the first page at once, as the program's own navigation.
+    WebBrowser(wxWindow* parent, const wxString& firstAddress);
     ~WebBrowser();
     WebBrowser(const WebBrowser&) = delete;
     WebBrowser& operator=(const WebBrowser&) = delete;
@@ -69,7 +74,7 @@ public:
 private:
     friend class EngineLock;
 
-    wxWebView* m_view;
+    wxWebView* m_view = nullptr;
     std::unique_ptr<EngineLock> m_engine;
     std::function<void(const wxString&)> m_titleChange;
     std::function<void(const wxString&)> m_command;

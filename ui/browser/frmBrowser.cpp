@@ -29,26 +29,34 @@ constexpr int kBrowserTop = 960;
 constexpr int kBrowserMargin = 360;
 constexpr int kQuickLinksLeft = 6135;  // just right of "SKYQUILL"
 
+// The quick links get their pictures when the first page is in, or this long
+// after the start when it is slow.
+constexpr int kPicturesAnywayMs = 1500;
+
 // The Go menu's item for quick link n is kGoToQuickLink + n - 1.
 constexpr int kGoToQuickLink = wxID_HIGHEST + 1;
 
 } // namespace
 
-frmBrowser::frmBrowser(BrowserHost& host)
+frmBrowser::frmBrowser(BrowserHost& host, const wxString& firstPage)
     : wxFrame(nullptr, wxID_ANY, ApplicationInfo::AppTitle), m_host(host)
 {
-    SetIcon(wxIcon(skyquill_xpm));
-
+    // The engine's work comes first: its processes start and the first page
+    // loads while the rest of the window is built. Created first, the browser
+    // also leads the keyboard focus order.
     m_client = new wxPanel(this);
+    WebBrowser1 = std::make_unique<WebBrowser>(m_client, firstPage);
+    if (IsTimeClosedPage(firstPage)) {
+        m_timeClosed = true;
+        WebBrowser1->SetTimeClosed(true);
+    }
+    // Its page's process takes far longer to start than this takes, so the
+    // page is laid out once, at this size.
     m_client->SetBackgroundColour(kLightGrey);
     CreateMenus();
     SetClientSize(TwipsToPixels(this, 11880, 8310));
-
-    // The browser is created first so that it leads the keyboard focus order,
-    // and given its place before it loads anything: a later resize would lay
-    // the page out again.
-    WebBrowser1 = std::make_unique<WebBrowser>(m_client);
     PlaceBrowser(true);
+
     WebBrowser1->SetTitleChangeHandler([this](const wxString& text) { WebBrowser1_TitleChange(text); });
     WebBrowser1->SetBlockedHandler([this](const wxString& address) { m_host.RecordBlocked(address); });
     WebBrowser1->SetCommandHandler([this](const wxString& command) {
@@ -63,12 +71,7 @@ frmBrowser::frmBrowser(BrowserHost& host)
     });
     WebBrowser1->SetInputHandler([this] { m_host.ChildInput(); });
 
-    // The engine's work comes first: the page loads while the rest of the window is built.
-    if (const wxString first = m_host.FirstPage(); IsTimeClosedPage(first))
-        CloseForTime(first);
-    else
-        WebBrowser1->Navigate(first);
-
+    SetIcon(wxIcon(skyquill_xpm));
     const wxFont bannerFont(wxFontInfo(24).Family(wxFONTFAMILY_SWISS));
     Label2 = new wxStaticText(m_client, wxID_ANY, "tovia", TwipsToPoint(this, 240, 0),
                               TwipsToPixels(this, 1455, 735), wxST_NO_AUTORESIZE);
@@ -86,6 +89,15 @@ frmBrowser::frmBrowser(BrowserHost& host)
             WebBrowser1->SiteIcon(address, std::move(done));
         });
     m_quickLinks->SetBackgroundColour(kLightGrey);
+    // Their pictures once the first page is in, or has had time enough.
+    const auto showPictures = [this](wxEvent& event) {
+        event.Skip();
+        m_quickLinks->ShowPictures();
+    };
+    WebBrowser1->Control()->Bind(wxEVT_WEBVIEW_LOADED, showPictures);
+    WebBrowser1->Control()->Bind(wxEVT_WEBVIEW_ERROR, showPictures);
+    m_picturesAnyway.Bind(wxEVT_TIMER, showPictures);
+    m_picturesAnyway.StartOnce(kPicturesAnywayMs);
     m_note = new TimeNote(m_client, [this] { LayoutControls(); });
 
     m_client->Bind(wxEVT_SIZE, &frmBrowser::Form_Resize, this);
@@ -171,8 +183,7 @@ void frmBrowser::LayoutControls()
 
 void frmBrowser::Form_Load()
 {
-    // The host cannot hand the settings to a window it is still creating.
-    m_host.LoadSettings();
+    // The host read the settings before it created the window.
     UseSettings(m_host.LoadedSettings());
 }
 
@@ -215,7 +226,7 @@ void frmBrowser::AskForMoreTime()
 void frmBrowser::CloseForTime(const wxString& pageUri)
 {
     const wxString current = WebBrowser1->Control()->GetCurrentURL();
-    // Before any page (at start-up) there is nothing to come back to but the start page.
+    // A blank page is nothing to come back to: the start page is.
     if (!m_timeClosed)
         m_remembered = IsTimeClosedPage(current) || current == "about:blank" ? wxString() : current;
     m_timeClosed = true;

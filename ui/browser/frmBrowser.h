@@ -3,6 +3,7 @@
 #include "settings/modSettings.h"
 
 #include <wx/frame.h>
+#include <wx/timer.h>
 
 #include <memory>
 
@@ -20,8 +21,9 @@ class wxStaticText;
 class frmBrowser : public wxFrame
 {
 public:
-    // Creates the window and runs its start-up: the first page, then LoadSettings.
-    explicit frmBrowser(BrowserHost& host);
+    // Creates the window on the first page the host chose, showing the
+    // settings the host has loaded.
+    frmBrowser(BrowserHost& host, const wxString& firstPage);
     ~frmBrowser() override;
 
     // Shows the window with the browser holding the keyboard focus.
@@ -85,6 +87,7 @@ private:
     wxStaticText* Label2 = nullptr;
     std::unique_ptr<WebBrowser> WebBrowser1;
     QuickLinkBar* m_quickLinks = nullptr;
+    wxTimer m_picturesAnyway;
     TimeNote* m_note = nullptr;
     wxMenu* mnuGo = nullptr;
     bool m_timeClosed = false;
