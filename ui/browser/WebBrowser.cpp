@@ -832,7 +832,8 @@ void EngineLock::DownloadStarted(WebKitWebContext*, WebKitDownload* download, gp
 void WebBrowser::Prepare(const wxString& firstAddress)
 {
     EngineLock::ConfigureEngine();
-    // Looking the host up starts the engine's network process as well.
+    // The host is looked up while the window is built rather than once the
+    // page's process has started; asking also starts the engine's network process.
     GUri* uri = g_uri_parse(ResolveAddress(firstAddress).utf8_str(), G_URI_FLAGS_NONE, nullptr);
     if (!uri)
         return;
