@@ -317,6 +317,14 @@ TEST_F(OneWindowTest, ALocalFileOpensOnlyForTheProgramsOwnNavigation)
     EXPECT_EQ(window->GetTitle(), "Back - Pipwander") << "a page cannot reopen the file the program once loaded";
 }
 
+TEST_F(OneWindowTest, AStartPageOnTheDiskOpensAsTheProgramsOwnNavigation)
+{
+    WriteSetting(AppTitle, "Settings", "DefaultPage", "file://" + ApplicationInfo::AppFolder() + "/help.htm");
+    window = &TheProgram().Browser();
+    window->Show();
+    EXPECT_TRUE(CaptionBecomes("Tovia Skyquill Help - Pipwander"));
+}
+
 // Presses Ctrl+H with a real key press over the page, as a child would.
 void PressHelpKey(wxWebView* view)
 {

@@ -139,7 +139,7 @@ TEST_F(TimeLimitsTest, BedtimeClosesBrowsingUntilTheParentEndsTheLimitsForToday)
     Settings::ForCurrentUser().SetBedtime("19:30-07:00");
     now = SundayAt(20, 15);
     Started();
-    ASSERT_TRUE(CaptionBecomes("Bedtime - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes("Bedtime - Pipwander", Program::TimeTickMs - 1000)) << "at once, not at the first tick";
     wxString text;
     ASSERT_TRUE(window->Browser().Control()->RunScript("document.body.innerText", &text));
     EXPECT_TRUE(text.Contains("tomorrow at 07:00")) << text.utf8_string();
