@@ -231,6 +231,8 @@ TEST_F(TimeLimitsTest, WhatTheAdministratorLocksIsShownButCannotBeChanged)
     }
     EXPECT_EQ(dynamic_cast<wxTextCtrl*>(limits->FindWindow("txtEveryDay"))->GetValue(), "0");
     EXPECT_TRUE(limits->FindWindow("chkBedtime")->IsEnabled()) << "the bedtime is the parent's to set";
+    EXPECT_FALSE(limits->FindWindow("txtBedtimeFrom")->IsEnabled()) << "no bedtime is chosen yet";
+    EXPECT_EQ(limits->FindWindow("txtBedtimeFrom")->GetToolTipText(), "") << "which is not the administrator's doing";
 
     dynamic_cast<wxCheckBox*>(limits->FindWindow("chkBedtime"))->SetValue(true);
     dynamic_cast<wxTextCtrl*>(limits->FindWindow("txtBedtimeFrom"))->SetValue("20:00");

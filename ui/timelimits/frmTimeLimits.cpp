@@ -146,19 +146,19 @@ void frmTimeLimits::ShowSaved()
     lblProblem->SetLabel(problem.Trim());
     lblProblem->Show(!problem.empty());
 
-    wxCommandEvent none;
-    Mode_Click(none);
     // Locked by the administrator: shown, not changed.
-    const bool minutesLocked = saved.Locked(modSettings::DailyMinutesKey);
+    m_minutesLocked = saved.Locked(modSettings::DailyMinutesKey);
     for (wxWindow* control : {static_cast<wxWindow*>(optNoLimit), static_cast<wxWindow*>(optEveryDay),
                               static_cast<wxWindow*>(optEachDay), static_cast<wxWindow*>(txtEveryDay)})
-        ShowSetByAdministrator(control, minutesLocked || (control == txtEveryDay && !optEveryDay->GetValue()));
+        ShowSetByAdministrator(control, m_minutesLocked);
     for (wxTextCtrl* day : txtDay)
-        ShowSetByAdministrator(day, minutesLocked || !optEachDay->GetValue());
-    const bool bedtimeLocked = saved.Locked(modSettings::BedtimeKey);
+        ShowSetByAdministrator(day, m_minutesLocked);
+    m_bedtimeLocked = saved.Locked(modSettings::BedtimeKey);
     for (wxWindow* control : {static_cast<wxWindow*>(chkBedtime), static_cast<wxWindow*>(txtBedtimeFrom),
                               static_cast<wxWindow*>(txtBedtimeTo)})
-        ShowSetByAdministrator(control, bedtimeLocked || (control != chkBedtime && !chkBedtime->GetValue()));
+        ShowSetByAdministrator(control, m_bedtimeLocked);
+    wxCommandEvent none;
+    Mode_Click(none);
     ShowToday();
     GetChildren().front()->GetSizer()->SetSizeHints(this);
 }
@@ -176,11 +176,12 @@ void frmTimeLimits::ShowToday()
 
 void frmTimeLimits::Mode_Click(wxCommandEvent&)
 {
-    txtEveryDay->Enable(optEveryDay->GetValue());
+    // Only the fields of the chosen mode, and never what the administrator locks.
+    txtEveryDay->Enable(!m_minutesLocked && optEveryDay->GetValue());
     for (wxTextCtrl* day : txtDay)
-        day->Enable(optEachDay->GetValue());
-    txtBedtimeFrom->Enable(chkBedtime->GetValue());
-    txtBedtimeTo->Enable(chkBedtime->GetValue());
+        day->Enable(!m_minutesLocked && optEachDay->GetValue());
+    txtBedtimeFrom->Enable(!m_bedtimeLocked && chkBedtime->GetValue());
+    txtBedtimeTo->Enable(!m_bedtimeLocked && chkBedtime->GetValue());
 }
 
 void frmTimeLimits::cmdSave_Click(wxCommandEvent&)

@@ -54,4 +54,6 @@ private:
     wxTextCtrl* txtBedtimeTo = nullptr;
     wxStaticText* lblProblem = nullptr;
     wxStaticText* lblToday = nullptr;
+    bool m_minutesLocked = false;  // by the administrator's file, as last shown
+    bool m_bedtimeLocked = false;
 };
