@@ -8,7 +8,6 @@
 #include <wx/datetime.h>
 #include <wx/fileconf.h>
 
-
 namespace fs = std::filesystem;
 
 namespace {

@@ -226,9 +226,8 @@ void frmBrowser::AskForMoreTime()
 void frmBrowser::CloseForTime(const wxString& pageUri)
 {
     const wxString current = WebBrowser1->Control()->GetCurrentURL();
-    // A blank page is nothing to come back to: the start page is.
     if (!m_timeClosed)
-        m_remembered = IsTimeClosedPage(current) || current == "about:blank" ? wxString() : current;
+        m_remembered = IsTimeClosedPage(current) ? wxString() : current;
     m_timeClosed = true;
     WebBrowser1->SetTimeClosed(true);
     if (current != pageUri)
