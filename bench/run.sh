@@ -15,6 +15,7 @@ command -v hyperfine >/dev/null || { echo "hyperfine is needed: apt-get install 
 # program with compositing as WebKit chooses it and off (as the program sets it
 # on a machine without a GPU).
 configs=("tovia auto 0" "tovia auto 1000" "bare on 0" "bare off 0")
+reference=3  # the bare program as the program runs it on a machine without a GPU
 [ "${SKIP_WHOLE_RUNS:-}" ] || for page in tiny long; do
   commands=()
   for config in "${configs[@]}"; do
@@ -25,8 +26,8 @@ configs=("tovia auto 0" "tovia auto 1000" "bare on 0" "bare off 0")
 done
 
 echo
-echo "| program | compositing | page | median load s | median PSS MiB | median CPU s after load |"
-echo "|---|---|---|---|---|---|"
+echo "| program | compositing | page | median load s | median PSS MiB | median CPU s after load | load against bare, compositing off (95% interval) |"
+echo "|---|---|---|---|---|---|---|"
 # The programs take turns, round after round, so that a slower moment of the
 # machine falls on all of them alike.
 results=$(mktemp -d)
@@ -38,7 +39,7 @@ for page in tiny long; do
     done
   done
   for n in "${!configs[@]}"; do
-    python3 "$here/summarize.py" < "$results/$page-$n"
+    python3 "$here/summarize.py" "$results/$page-$n" --against "$results/$page-$reference"
   done
 done
 rm -rf "$results"
