@@ -5,7 +5,8 @@
 # Whole runs: hyperfine, from start to the process's end once the page has
 # loaded (SKIP_WHOLE_RUNS=1 leaves them out). Then medians of RUNS rounds of
 # loadtime.py: start to page loaded, the sum of PSS over the process tree
-# once loaded, and the CPU it burns in the three seconds after.
+# once loaded, and the CPU it burns in the three seconds after; last, each
+# program's load time against the bare program's (see summarize.py).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 runs=${1:-10}
