@@ -2,6 +2,7 @@
 
 #include "browser/PictureFile.h"
 #include "web/Address.h"
+#include "web/GrownUpChoice.h"
 #include "web/PagePolicy.h"
 #include "info/ApplicationInfo.h"
 #include "settings/UserFolders.h"
@@ -834,14 +835,9 @@ void WebBrowser::Prepare(const wxString& firstAddress)
     EngineLock::ConfigureEngine();
     // The host is looked up while the window is built rather than once the
     // page's process has started; asking also starts the engine's network process.
-    GUri* uri = g_uri_parse(ResolveAddress(firstAddress).utf8_str(), G_URI_FLAGS_NONE, nullptr);
-    if (!uri)
-        return;
-    const char* scheme = g_uri_get_scheme(uri);
-    const char* host = g_uri_get_host(uri);
-    if ((g_str_equal(scheme, "http") || g_str_equal(scheme, "https")) && host && *host)
-        webkit_web_context_prefetch_dns(webkit_web_context_get_default(), host);
-    g_uri_unref(uri);
+    // A web address's site rule is its host; other pages have none.
+    if (const wxString host = SiteRuleFor(ResolveAddress(firstAddress)); !host.empty())
+        webkit_web_context_prefetch_dns(webkit_web_context_get_default(), host.utf8_str());
 }
 
 WebBrowser::WebBrowser(wxWindow* parent, const wxString& firstAddress)
