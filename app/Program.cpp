@@ -74,7 +74,7 @@ void Program::LoadSettings()
 {
     const SavedSettings saved = m_settings.Read();
     m_loaded = saved.Loaded();
-    m_limits = SiteLimitsOf(m_loaded, LocalTimeAt(m_clock()).day, m_pageRules);
+    m_limitsStale = true;
     // A file that stops being readable does not lift limits already in force.
     if (saved.Readable() || !m_timeRulesRead)
         m_timeRules = TimeLimits::Parse(m_loaded.DailyMinutes, m_loaded.Bedtime);
@@ -90,6 +90,17 @@ void Program::LoadSettings()
         m_browser->UseSettings(m_loaded);
         ApplyTime();
     }
+}
+
+std::shared_ptr<const SiteLimits> Program::Limits() const
+{
+    // At start-up the first ask comes after the view is created: reading many
+    // rules then overlaps the start of the engine's processes.
+    if (m_limitsStale) {
+        m_limits = SiteLimitsOf(m_loaded, LocalTimeAt(m_clock()).day, m_pageRules);
+        m_limitsStale = false;
+    }
+    return m_limits;
 }
 
 void Program::TickTime()

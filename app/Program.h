@@ -62,7 +62,7 @@ public:
     const Settings& ProgramSettings() const override { return m_settings; }
     void LoadSettings() override;
     const LoadedSettingsRecord& LoadedSettings() const override { return m_loaded; }
-    std::shared_ptr<const SiteLimits> Limits() const override { return m_limits; }
+    std::shared_ptr<const SiteLimits> Limits() const override;
     bool AllowBlocked(const wxString& address, GrownUpChoice choice) override;
     void RecordBlocked(const wxString& address) override;
     void PageShown(const wxString& address, const wxString& title) override;
@@ -110,7 +110,9 @@ private:
     wxTimer m_timeTick;
     wxTimer m_afterStart;
     LoadedSettingsRecord m_loaded;
-    std::shared_ptr<const SiteLimits> m_limits;
+    // Worked out from m_loaded when first asked for, not while the settings load.
+    mutable std::shared_ptr<const SiteLimits> m_limits;
+    mutable bool m_limitsStale = true;
     wxString m_pageRules;  // pages allowed until the program ends
     wxWeakRef<frmBrowser> m_browser;
     wxWeakRef<frmParents> m_parents;
