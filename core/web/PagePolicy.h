@@ -45,6 +45,8 @@ struct SiteLimits
 {
     SiteRules parentRules;
     SiteRules alwaysAllowed;
+
+    bool operator==(const SiteLimits&) const = default;
 };
 
 struct PageRequestInfo

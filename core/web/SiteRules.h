@@ -29,6 +29,8 @@ struct SiteRule
     bool subdomains = false;  // the host's subdomains too
     int port = -1;            // -1: any port
     std::string path;         // decoded; empty: any path
+
+    bool operator==(const SiteRule&) const = default;
 };
 
 SiteRule ParseSiteRule(const wxString& text);
@@ -52,6 +54,8 @@ public:
 
     // Whether an http or https address is allowed. Anything else is not.
     bool Allows(const wxString& address) const;
+
+    bool operator==(const SiteRules& other) const { return m_rules == other.m_rules; }
 
 private:
     void Add(SiteRule rule);

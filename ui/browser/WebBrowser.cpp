@@ -128,6 +128,8 @@ private:
     static gboolean LoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, EngineLock* self);
     static void FilterLoaded(GObject* store, GAsyncResult* result, gpointer self);
     static void FilterCompiled(GObject* store, GAsyncResult* result, gpointer self);
+    // Loads the filter of m_sites from the store, or compiles it.
+    void LoadFilter();
     void UseFilter(WebKitUserContentFilter* filter);
     static WebKitUserContentFilterStore* FilterStore();
     // Whether the filter store answered too late: the lock is gone, or newer
@@ -176,9 +178,10 @@ private:
     std::shared_ptr<const SiteLimits> m_sites;     // null while the allowed-sites mode is off
     bool m_filterReady = false;                    // the engine's filter enforces m_sites
     wxString m_blockedRedirect;                    // where the last redirect the filter stops was going
-    std::string m_filterRules;                     // what the filter in place (or being compiled) holds
+    std::string m_filterRules;                     // the engine's text of the filter being loaded
     std::string m_filterId;                        // its name in the store: the same rules, the same name
-    GCancellable* m_filterCompile = nullptr;
+    GCancellable* m_filterCompile = nullptr;       // while the filter of m_sites is on its way
+    bool m_filterQueued = false;                   // LoadFilter waits for the event loop
     bool m_timeClosed = false;
     bool m_videoPlaying = false;                   // as the page last answered
     GCancellable* m_videoQuestion = nullptr;
@@ -260,32 +263,44 @@ EngineLock::~EngineLock()
 void EngineLock::SetSiteLimits(std::shared_ptr<const SiteLimits> limits)
 {
     // Settings load often (every saved change); the same rules keep their filter.
-    const std::string rules = limits ? SiteFilterRules(*limits) : std::string();
-    if (limits && rules == m_filterRules && (m_filterReady || m_filterCompile)) {
-        m_sites = std::move(limits);
+    const bool same = limits && m_sites && *limits == *m_sites && (m_filterReady || m_filterCompile);
+    m_sites = std::move(limits);
+    if (same)
         return;
-    }
-    m_filterRules = rules;
     if (m_filterCompile) {
         g_cancellable_cancel(m_filterCompile);
         g_clear_object(&m_filterCompile);
     }
-    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(m_view);
-    webkit_user_content_manager_remove_all_filters(content);
+    webkit_user_content_manager_remove_all_filters(webkit_web_view_get_user_content_manager(m_view));
     m_filterReady = false;
-    m_sites = std::move(limits);
     if (!m_sites)
         return;
 
     // Until the engine's filter is in place, blocked navigations are simply
-    // refused. Rules compiled before (in an earlier run) load at once; only
-    // new ones are compiled, which takes a while for many rules.
-    gchar* digest = g_compute_checksum_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(rules.data()),
-                                                rules.size());
+    // refused. Its text, long for many rules, is made at the next turn of the
+    // event loop: at start-up, once the window is up.
+    m_filterCompile = g_cancellable_new();
+    if (!m_filterQueued) {
+        m_filterQueued = true;
+        m_wxView->CallAfter([this] {
+            m_filterQueued = false;
+            LoadFilter();
+        });
+    }
+}
+
+void EngineLock::LoadFilter()
+{
+    if (!m_sites || !m_filterCompile)
+        return;  // the mode went off meanwhile
+    // Rules compiled before (in an earlier run) load at once; only new ones
+    // are compiled, which takes a while for many rules.
+    m_filterRules = SiteFilterRules(*m_sites);
+    gchar* digest = g_compute_checksum_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(m_filterRules.data()),
+                                                m_filterRules.size());
     m_filterId = std::string("allowed-sites-") + digest;
     g_free(digest);
     WebKitUserContentFilterStore* store = FilterStore();
-    m_filterCompile = g_cancellable_new();
     webkit_user_content_filter_store_load(store, m_filterId.c_str(), m_filterCompile, &EngineLock::FilterLoaded, this);
     g_object_unref(store);  // the load holds its own reference while it runs
 }
@@ -336,10 +351,8 @@ void EngineLock::FilterCompiled(GObject* store, GAsyncResult* result, gpointer d
         return;
     auto* self = static_cast<EngineLock*>(data);
     g_clear_object(&self->m_filterCompile);
-    if (!filter) {
-        self->m_filterRules.clear();  // the next load tries again
-        return;                       // meanwhile blocked navigations stay refused outright
-    }
+    if (!filter)
+        return;  // blocked navigations stay refused outright; the next settings load tries again
     self->UseFilter(filter);
 
     // Filters of earlier rules are of no more use.
@@ -362,6 +375,7 @@ void EngineLock::UseFilter(WebKitUserContentFilter* filter)
     webkit_user_content_manager_add_filter(webkit_web_view_get_user_content_manager(m_view), filter);
     webkit_user_content_filter_unref(filter);
     m_filterReady = true;
+    std::string().swap(m_filterRules);  // needed only to compile, and long for many rules
 }
 
 void EngineLock::ShowBlocked(const wxString& uri)
