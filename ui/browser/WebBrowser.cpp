@@ -296,8 +296,8 @@ void EngineLock::LoadFilter()
     // Rules compiled before (in an earlier run) load at once; only new ones
     // are compiled, which takes a while for many rules.
     m_filterRules = SiteFilterRules(*m_sites);
-    gchar* digest = g_compute_checksum_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(m_filterRules.data()),
-                                                m_filterRules.size());
+    gchar* digest = g_compute_checksum_for_data(
+        G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(m_filterRules.data()), m_filterRules.size());
     m_filterId = std::string("allowed-sites-") + digest;
     g_free(digest);
     WebKitUserContentFilterStore* store = FilterStore();
