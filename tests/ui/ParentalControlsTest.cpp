@@ -169,10 +169,12 @@ TEST_F(ParentalControlsTest, FirstSaveStoresAHashThatTheGateAccepts)
     EXPECT_FALSE(GateWith(ExpectPrompt("")));
 
     ShowParents();
-    EXPECT_EQ(Texts(window), (std::vector<wxString>{"", "Tree House", "Tree House"})) << "Save does not clear";
+    EXPECT_EQ(Texts(window), (std::vector<wxString>{"", "", ""})) << "no password outlives the window";
 }
 
-TEST_F(ParentalControlsTest, WrongCurrentPasswordIsRefusedAndTheEntriesStay)
+// The window opens without a password (Ctrl+P), so after a refused change a
+// child must not find the current password still typed in it.
+TEST_F(ParentalControlsTest, WrongCurrentPasswordIsRefusedAndTheEntriesAreCleared)
 {
     SavePassword("right");
     const wxString before = StoredPassword();
@@ -187,7 +189,13 @@ TEST_F(ParentalControlsTest, WrongCurrentPasswordIsRefusedAndTheEntriesStay)
     EXPECT_EQ(StoredPassword(), before);
 
     ShowParents();
-    EXPECT_EQ(Texts(window), (std::vector<wxString>{"Right", "new", "other"}));
+    EXPECT_EQ(Texts(window), (std::vector<wxString>{"", "", ""}));
+
+    Typed("right", "new", "other");
+    wxTEST_DIALOG(Click(Button(window, "&Save")), ExpectMessage(wxID_OK, &seen));
+    EXPECT_EQ(seen.title, "Invaild Password");
+    ShowParents();
+    EXPECT_EQ(Texts(window), (std::vector<wxString>{"", "", ""})) << "the right current password is gone too";
 }
 
 TEST_F(ParentalControlsTest, ConfirmationDifferingInCaseIsRefused)

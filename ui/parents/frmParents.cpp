@@ -64,31 +64,36 @@ void frmParents::cmdSave_Click(wxCommandEvent&)
         m_settings.SetParentalHash(HashPassword(txtNew->GetValue()));
         break;
     }
-    // The fields stay as typed, so a refused entry can be corrected.
     Hide();
 }
 
 void frmParents::cmdExit_Click(wxCommandEvent&)
 {
-    ClearAndHide();
+    Hide();
 }
 
 void frmParents::Form_QueryUnload(wxCloseEvent& event)
 {
-    // The close box cancels: typed passwords must not linger in a window that
-    // anyone can open without a password.
+    // The close box cancels, like the Cancel button.
     if (event.CanVeto()) {
         event.Veto();
-        ClearAndHide();
+        Hide();
     } else {
         Destroy();
     }
 }
 
-void frmParents::ClearAndHide()
+bool frmParents::Show(bool show)
+{
+    ClearFields();
+    if (show)
+        txtCurrent->SetFocus();
+    return wxFrame::Show(show);
+}
+
+void frmParents::ClearFields()
 {
     txtNew->Clear();
     txtNewAgain->Clear();
     txtCurrent->Clear();
-    Hide();
 }

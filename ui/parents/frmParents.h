@@ -13,12 +13,16 @@ class frmParents : public wxFrame
 public:
     explicit frmParents(const Settings& settings);
 
+    // Every showing and hiding clears the fields: the window opens without a
+    // password, so nothing typed into it may outlive the parent's visit.
+    bool Show(bool show = true) override;
+
 private:
 
     void cmdSave_Click(wxCommandEvent& event);
     void cmdExit_Click(wxCommandEvent& event);
     void Form_QueryUnload(wxCloseEvent& event);
-    void ClearAndHide();
+    void ClearFields();
 
     const Settings& m_settings;
     wxTextCtrl* txtCurrent = nullptr;
