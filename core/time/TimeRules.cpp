@@ -47,6 +47,12 @@ DailyMinutes ParseDailyMinutes(const wxString& text)
     return daily;
 }
 
+DailyForm DailyFormOf(const wxString& text)
+{
+    const size_t words = wxStringTokenize(text, " \t", wxTOKEN_STRTOK).size();
+    return words == 0 ? DailyForm::NoLimit : words == 7 ? DailyForm::EachDay : DailyForm::EveryDay;
+}
+
 ParsedBedtime ParseBedtime(const wxString& text)
 {
     ParsedBedtime parsed;

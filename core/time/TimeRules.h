@@ -23,6 +23,16 @@ struct DailyMinutes
 };
 DailyMinutes ParseDailyMinutes(const wxString& text);
 
+// How the text is written, valid or not: nothing, one value for every day,
+// or seven values. Windows show the saved value in this form.
+enum class DailyForm
+{
+    NoLimit,
+    EveryDay,
+    EachDay,
+};
+DailyForm DailyFormOf(const wxString& text);
+
 // "Bedtime": "HH:MM-HH:MM", 24-hour local time, which may cross midnight.
 struct Bedtime
 {

@@ -243,4 +243,45 @@ TEST_F(TimeLimitsTest, WhatTheAdministratorLocksIsShownButCannotBeChanged)
         ADD_FAILURE() << "the locked value is not even tried, yet: " << message.utf8_string();
 }
 
+// Every saved form opens as saved, and Save with nothing changed leaves the file as it was.
+TEST_F(TimeLimitsTest, TheWindowShowsEachSavedFormAndSavingItUnchangedWritesNothing)
+{
+    const struct {
+        const char* saved;
+        const char* system;  // the administrator's file, or nullptr
+        const char* choice;
+    } cases[] = {
+        {"", nullptr, "optNoLimit"},
+        {"DailyMinutes=30\n", nullptr, "optEveryDay"},
+        {"DailyMinutes= 45 \n", nullptr, "optEveryDay"},
+        {"DailyMinutes=30 30 30 30 30 60 60\n", nullptr, "optEachDay"},
+        {"DailyMinutes=30  30 30 30 30 60\t60\n", nullptr, "optEachDay"},
+        {"DailyMinutes=lots\n", nullptr, "optEveryDay"},
+        {"DailyMinutes=10 20\n", nullptr, "optEveryDay"},
+        {"DailyMinutes=\n", "[Settings]\nDailyMinutes=20\n[Locked]\nDailyMinutes=1\n", "optEveryDay"},
+        {"Bedtime=19:30-07:00\n", nullptr, "optNoLimit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        WriteSettingsFile(std::string("[Settings]\n") + c.saved);
+        WriteSystemSettingsFile(c.system ? c.system : "");
+        const std::string before = ReadSettingsFile();
+        RestartProgram();
+        Started();
+        TheProgram().ShowTimeLimits();
+        frmTimeLimits* limits = TheProgram().TimeLimitsWindow();
+        ASSERT_NE(limits, nullptr);
+        for (const char* choice : {"optNoLimit", "optEveryDay", "optEachDay"})
+            EXPECT_EQ(dynamic_cast<wxRadioButton*>(limits->FindWindow(choice))->GetValue(),
+                      wxString(choice) == c.choice)
+                << choice;
+        const bool invalid = limits->FindWindow("lblProblem")->IsShown();
+        wxTEST_DIALOG(ClickButton(limits->FindWindow(wxID_SAVE)),
+                      ExpectMessage(wxID_OK).Optional());
+        EXPECT_EQ(ReadSettingsFile(), before) << (invalid ? "refused as not valid" : "saved as it was");
+        window->Destroy();
+        Pump(100);
+    }
+}
+
 } // namespace

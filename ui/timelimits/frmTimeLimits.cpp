@@ -22,6 +22,11 @@ wxString Trimmed(const wxTextCtrl* text)
     return value.Trim().Trim(false);
 }
 
+wxArrayString Words(const wxString& text)
+{
+    return wxStringTokenize(text, " \t", wxTOKEN_STRTOK);
+}
+
 } // namespace
 
 frmTimeLimits::frmTimeLimits(const Settings& settings, std::function<void()> loadSettings,
@@ -125,10 +130,11 @@ void frmTimeLimits::ShowSaved()
 
     // What was written is shown as written, valid or not, so that it can be mended.
     const wxArrayString words = wxStringTokenize(minutesText, " \t", wxTOKEN_STRTOK);
-    const bool each = words.size() == 7;
-    optNoLimit->SetValue(minutesText.Strip(wxString::both).empty());
-    optEveryDay->SetValue(!optNoLimit->GetValue() && !each);
-    optEachDay->SetValue(each);
+    const DailyForm form = DailyFormOf(minutesText);
+    const bool each = form == DailyForm::EachDay;
+    // GTK keeps one button of a group on whatever SetValue(false) asks: only
+    // the chosen one is set.
+    (form == DailyForm::NoLimit ? optNoLimit : each ? optEachDay : optEveryDay)->SetValue(true);
     txtEveryDay->ChangeValue(each ? wxString() : wxString(minutesText).Trim().Trim(false));
     for (size_t day = 0; day < 7; ++day)
         txtDay[day]->ChangeValue(each ? words[day] : wxString());
@@ -207,10 +213,12 @@ void frmTimeLimits::cmdSave_Click(wxCommandEvent&)
                     MessageButtons::OK, "Time Limits", this);
         return;
     }
+    // A value the parent left as it was is not written again, not even with
+    // its spacing tidied.
     const SavedSettings saved = m_settings.Read();
-    if (!saved.Locked(modSettings::DailyMinutesKey))
+    if (!saved.Locked(modSettings::DailyMinutesKey) && Words(minutes) != Words(saved.DailyMinutes()))
         m_settings.SetDailyMinutes(minutes);
-    if (!saved.Locked(modSettings::BedtimeKey))
+    if (!saved.Locked(modSettings::BedtimeKey) && Words(bedtime) != Words(saved.Bedtime()))
         m_settings.SetBedtime(bedtime);
     m_loadSettings();
     ShowSaved();
