@@ -14,13 +14,13 @@
 
 #include <wx/app.h>
 
+#include <glib-unix.h>
+
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 
 namespace {
-
-// How often today's use is saved while it grows.
-constexpr std::int64_t kSaveEverySeconds = 30;
 
 // The program's page for browsing closed this way, saying when it opens again.
 wxString TimeClosedPage(const TimeLimits& rules, Closed closed, const LocalTime& now)
@@ -37,10 +37,14 @@ Program::Program(Settings settings, const wxString& programFolder, ActivityStore
       }),
       m_programFolder(programFolder),
       m_clock(clock ? std::move(clock) : [] { return std::int64_t(std::time(nullptr)); }),
-      m_usageFile(UsageFile::ForCurrentUser(), m_report),
-      m_counter(m_usageFile.Load(LocalTimeAt(m_clock()).day)),
-      m_savedUsage(m_counter.Usage()),
-      m_lastSave(m_clock())
+      m_time(UsageFile(UsageFile::ForCurrentUser(), m_report), m_clock,
+             [this](const wxString& problem) {
+                 // A note, not a dialog: a dialog would hold the child's window.
+                 if (m_browser)
+                     m_browser->ShowNote(problem);
+                 else
+                     m_timeProblem = problem;
+             })
 {
     // The settings are read once, before anything else, so that the engine
     // starts on the first page's needs before the window is built.
@@ -48,6 +52,10 @@ Program::Program(Settings settings, const wxString& programFolder, ActivityStore
     const wxString first = FirstPage();
     WebBrowser::Prepare(first);
     m_browser = new frmBrowser(*this, first);
+    if (!m_timeProblem.empty())
+        m_browser->ShowNote(m_timeProblem);
+    wxEvtHandler::AddFilter(this);
+    EndOnSignals();
     // Not while the first page starts: the record opens at the next turn of the event loop.
     m_afterStart.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ApplyRetention(LocalTimeAt(m_clock()).day); });
     m_afterStart.StartOnce(1);
@@ -60,7 +68,10 @@ Program::~Program()
 {
     m_timeTick.Stop();
     m_afterStart.Stop();
-    SaveUsage(true);
+    for (const unsigned source : m_signalSources)
+        g_source_remove(source);
+    wxEvtHandler::RemoveFilter(this);
+    m_time.Save();
     // Windows still open (hidden ones, at the end of a run) go with the program.
     for (wxWindow* window : {static_cast<wxWindow*>(m_about.get()), static_cast<wxWindow*>(m_allowedSites.get()),
                              static_cast<wxWindow*>(m_timeLimits.get()), static_cast<wxWindow*>(m_activityWindow.get()),
@@ -77,7 +88,7 @@ void Program::LoadSettings()
     m_limitsStale = true;
     // A file that stops being readable does not lift limits already in force.
     if (saved.Readable() || !m_timeRulesRead)
-        m_timeRules = TimeLimits::Parse(m_loaded.DailyMinutes, m_loaded.Bedtime);
+        m_time.SetLimits(TimeLimits::Parse(m_loaded.DailyMinutes, m_loaded.Bedtime));
     m_timeRulesRead = m_timeRulesRead || saved.Readable();
     if (saved.Readable())
         m_daysKept = ActivityDaysKept(m_loaded.KeepActivityDays);
@@ -96,8 +107,10 @@ std::shared_ptr<const SiteLimits> Program::Limits() const
 {
     // At start-up the first ask comes after the view is created: reading many
     // rules then overlaps the start of the engine's processes.
-    if (m_limitsStale) {
-        m_limits = SiteLimitsOf(m_loaded, LocalTimeAt(m_clock()).day, m_pageRules);
+    const wxString today = LocalTimeAt(m_clock()).day;
+    if (m_limitsStale || today != m_limitsDay) {
+        m_limits = SiteLimitsOf(m_loaded, today, m_pageRules);
+        m_limitsDay = today;
         m_limitsStale = false;
     }
     return m_limits;
@@ -105,73 +118,84 @@ std::shared_ptr<const SiteLimits> Program::Limits() const
 
 void Program::TickTime()
 {
-    const std::int64_t now = m_clock();
-    UsageCounter::Moment moment{now, LocalTimeAt(now).day, m_browser && m_browser->IsActive(), m_lastInput, false};
-    // The page is asked about media only when nothing else keeps the time counting.
-    if (m_browser && moment.windowActive && !UsageCounter::InUse(moment))
-        moment.mediaPlaying = m_browser->Browser().PlayingMedia();
-    const DayUsage before = m_counter.Usage();
-    m_counter.Tick(moment);
-    const DayUsage& after = m_counter.Usage();
+    const std::int64_t counted = m_time.Tick(AnyWindowActive(), [this] {
+        return m_browser && m_browser->Browser().PlayingMedia();
+    });
     // The time counted now belongs to the page shown, by the same rules.
-    const std::int64_t counted = after.seconds - (after.day == before.day ? before.seconds : 0);
+    const wxString today = m_time.Usage().day;
     const wxString site = SiteNameOf(m_visitAddress);
     if (counted > 0 && !site.empty() && m_daysKept.value_or(0) > 0)
-        Activity().AddSiteTime(after.day, site, counted);
-    ApplyRetention(moment.day);
-    SaveUsage(false);
+        Activity().AddSiteTime(today, site, counted);
+    // Today's grants end at midnight, in the engine's filter too.
+    if (!m_limitsDay.empty() && m_limitsDay != m_time.Now().day)
+        LoadSettings();
+    ApplyRetention(m_time.Now().day);
     ApplyTime();
     if (m_timeLimits && m_timeLimits->IsShown())
         m_timeLimits->ShowToday();
 }
 
+bool Program::AnyWindowActive()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* top = dynamic_cast<wxTopLevelWindow*>(window); top && top->IsActive())
+            return true;
+    return false;
+}
+
+int Program::FilterEvent(wxEvent& event)
+{
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_KEY_DOWN || type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MOUSEWHEEL)
+        m_time.Input();
+    return Event_Skip;
+}
+
+void Program::EndOnSignals()
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        m_signalSources.push_back(g_unix_signal_add(
+            signal,
+            [](gpointer self) -> gboolean {
+                auto* program = static_cast<Program*>(self);
+                // Saved before anything else can go wrong on the way out.
+                program->m_time.Save();
+                if (program->m_browser)
+                    program->m_browser->Close(true);
+                return G_SOURCE_CONTINUE;
+            },
+            this));
+}
+
 wxString Program::FirstPage() const
 {
-    const LocalTime now = LocalTimeAt(m_clock());
-    const TimeStatus status = DecideTime(m_timeRules, m_counter.Usage(), now);
-    return status.closed == Closed::No ? m_loaded.StartPage : TimeClosedPage(m_timeRules, status.closed, now);
+    const TimeStatus status = m_time.Status();
+    return status.closed == Closed::No ? m_loaded.StartPage
+                                       : TimeClosedPage(m_time.Limits(), status.closed, m_time.Now());
 }
 
 void Program::ApplyTime()
 {
     if (!m_browser)
         return;
-    const LocalTime now = LocalTimeAt(m_clock());
-    const TimeStatus status = DecideTime(m_timeRules, m_counter.Usage(), now);
+    const TimeStatus status = m_time.Status();
     if (status.closed != Closed::No) {
-        m_browser->CloseForTime(TimeClosedPage(m_timeRules, status.closed, now));
+        m_browser->CloseForTime(TimeClosedPage(m_time.Limits(), status.closed, m_time.Now()));
         return;
     }
     m_browser->OpenAfterTime();
-    if (const auto note = m_notes.Due(status.secondsLeft))
+    if (const auto note = m_time.NoteDue())
         m_browser->ShowNote(*note);
-}
-
-void Program::SaveUsage(bool now)
-{
-    const DayUsage& usage = m_counter.Usage();
-    if (usage == m_savedUsage)
-        return;
-    // A new day or time given is saved at once; a growing count now and then.
-    const bool onlyCounted = usage.day == m_savedUsage.day && usage.extraMinutes == m_savedUsage.extraMinutes &&
-                             usage.bedtimeGrace == m_savedUsage.bedtimeGrace && usage.noLimit == m_savedUsage.noLimit;
-    const std::int64_t clock = m_clock();
-    if (!now && onlyCounted && clock - m_lastSave < kSaveEverySeconds && clock >= m_lastSave)
-        return;
-    m_lastSave = clock;
-    if (m_usageFile.Save(usage))
-        m_savedUsage = usage;
 }
 
 void Program::ChildInput()
 {
-    m_lastInput = m_clock();
+    m_time.Input();
 }
 
 void Program::GiveMoreTime(MoreTime more)
 {
-    m_counter.SetUsage(::GiveMoreTime(m_counter.Usage(), more, m_timeRules, LocalTimeAt(m_clock())));
-    SaveUsage(true);
+    m_time.GiveMoreTime(more);
     ApplyTime();
 }
 
@@ -286,8 +310,7 @@ void Program::ShowTimeLimits()
         m_timeLimits = new frmTimeLimits(
             m_settings, [this] { LoadSettings(); },
             [this] {
-                return frmTimeLimits::Today{m_counter.UsedSeconds(),
-                                            DecideTime(m_timeRules, m_counter.Usage(), LocalTimeAt(m_clock()))};
+                return frmTimeLimits::Today{m_time.Usage().seconds, m_time.Status()};
             },
             [this](MoreTime more) { GiveMoreTime(more); });
     m_timeLimits->ShowSaved();

@@ -2,15 +2,18 @@
 
 #include "activity/ActivityStore.h"
 #include "browser/BrowserHost.h"
-#include "time/UsageFile.h"
+#include "time/TimeKeeper.h"
 
+#include <wx/eventfilter.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class frmAbout;
 class frmActivity;
@@ -20,10 +23,10 @@ class frmParents;
 class frmSettings;
 class frmTimeLimits;
 
-// The program: it owns the settings and the four windows, creates each window
-// when it is first needed, and hands each what it needs. No window reaches
-// another except through it.
-class Program : public BrowserHost
+// The program: it owns the settings, the time keeper and the windows, creates
+// each window when it is first needed, and hands each what it needs. No window
+// reaches another except through it.
+class Program : public BrowserHost, public wxEventFilter
 {
 public:
     // programFolder holds the help page and receives copies of chosen pictures.
@@ -31,7 +34,7 @@ public:
     // report tells the user about problems with the activity record and the
     // time-use file. clock gives the time (seconds since 1970); tests pass their own.
     using Clock = std::function<std::int64_t()>;
-    static constexpr int TimeTickMs = 5000;
+    static constexpr int TimeTickMs = std::chrono::milliseconds(TimeTick).count();
     Program(Settings settings, const wxString& programFolder, ActivityStore::Reporter report = nullptr,
             Clock clock = nullptr);
     ~Program() override;
@@ -53,10 +56,13 @@ public:
     // The activity record, opened when first needed, or just after start-up.
     ActivityStore& Activity();
 
-    // Counts the time since the last tick, saves it when due, and opens or
-    // closes browsing. A timer calls it every TimeTickMs.
+    // Counts the time since the last tick, saves it, and opens or closes
+    // browsing. A timer calls it every TimeTickMs.
     void TickTime();
-    const DayUsage& UsageToday() const { return m_counter.Usage(); }
+    const DayUsage& UsageToday() const { return m_time.Usage(); }
+
+    // Whether one of the program's windows (a prompt too) is the active one.
+    static bool AnyWindowActive();
 
     // BrowserHost
     const Settings& ProgramSettings() const override { return m_settings; }
@@ -76,6 +82,9 @@ public:
     void ShowActivity() override;
     void ShowAbout() override;
 
+    // wxEventFilter: keys and clicks in any of the program's windows are the child's input.
+    int FilterEvent(wxEvent& event) override;
+
 private:
     // The page to show first, as the settings were loaded: the start page, or
     // the time's-up page while browsing is closed.
@@ -86,33 +95,30 @@ private:
     void ApplyTime();
     // Removes the activity older than the parent keeps, once a day.
     void ApplyRetention(const wxString& today);
-    // Saves today's use when it changed: at once, or when due (now is false).
-    void SaveUsage(bool now);
+    // Saves the day's use on SIGTERM, SIGINT and SIGHUP, then ends the program.
+    void EndOnSignals();
 
     Settings m_settings;
     ActivityStore::Reporter m_report;
     std::unique_ptr<ActivityStore> m_activity;  // null until Activity() opens it
     wxString m_programFolder;
     Clock m_clock;
-    UsageFile m_usageFile;
-    UsageCounter m_counter;
-    DayUsage m_savedUsage;          // as the usage file holds it
-    std::int64_t m_lastSave = 0;
-    std::int64_t m_lastInput = 0;
+    TimeKeeper m_time;
+    wxString m_timeProblem;         // for the parent, once the window is up
     std::optional<int> m_daysKept;  // of activity; unknown until the settings could be read
     wxString m_retainedOn;          // the day and days of the last removal of old activity
     std::int64_t m_visit = 0;       // the shown page's row in the activity, or 0
     wxString m_visitAddress;
     wxString m_visitTitle;
-    TimeLimits m_timeRules;  // as the settings hold them
-    bool m_timeRulesRead = false;  // m_timeRules came from a readable file
-    EndingNotes m_notes;
+    bool m_timeRulesRead = false;  // the time limits came from a readable file
+    std::vector<unsigned> m_signalSources;
     wxTimer m_timeTick;
     wxTimer m_afterStart;
     LoadedSettingsRecord m_loaded;
     // Worked out from m_loaded when first asked for, not while the settings load.
     mutable std::shared_ptr<const SiteLimits> m_limits;
     mutable bool m_limitsStale = true;
+    mutable wxString m_limitsDay;  // today's grants in m_limits are of this day
     wxString m_pageRules;  // pages allowed until the program ends
     wxWeakRef<frmBrowser> m_browser;
     wxWeakRef<frmParents> m_parents;

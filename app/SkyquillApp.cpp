@@ -2,7 +2,9 @@
 
 #include "info/ApplicationInfo.h"
 #include "settings/SettingsStore.h"
+#include "settings/UserFolders.h"
 #include "Program.h"
+#include "SingleInstance.h"
 #include "browser/frmBrowser.h"
 #include "dialogs/Dialogs.h"
 
@@ -37,6 +39,20 @@ SkyquillApp::~SkyquillApp() = default;
 bool SkyquillApp::OnInit()
 {
     SetAppDisplayName(ApplicationInfo::AppTitle);
+    m_instance = std::make_unique<SingleInstance>(
+        UserConfigHome() / std::string(ApplicationInfo::AppTitle.utf8_str()), [this] {
+            if (!m_program)
+                return;
+            frmBrowser& browser = m_program->Browser();
+            browser.Iconize(false);
+            browser.Show();
+            browser.Raise();
+        });
+    if (!m_instance->IsFirst()) {
+        // The running copy comes forward instead; this one ends quietly.
+        CallAfter([this] { ExitMainLoop(); });
+        return true;
+    }
     ReportSettingsProblemsToUser();
 
     m_program = std::make_unique<Program>(Settings::ForCurrentUser(), ApplicationInfo::DataFolder(), &ShowProblemToUser);

@@ -5,9 +5,10 @@
 #include <memory>
 
 class Program;
+class SingleInstance;
 
 // The toolkit's application: it reports settings problems to the user and
-// starts the program.
+// starts the program, once per user.
 class SkyquillApp : public wxApp
 {
 public:
@@ -17,6 +18,7 @@ public:
     bool OnInit() override;
 
 private:
+    std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<Program> m_program;
 };
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,20 @@ FileDescriptor::~FileDescriptor()
 {
     if (m_fd >= 0)
         ::close(m_fd);
+}
+
+FileLock::FileLock(const fs::path& lockPath) : m_fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+{
+    if (m_fd.get() < 0) {
+        m_error = errno;
+        return;
+    }
+    while (::flock(m_fd.get(), LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            m_error = errno;
+            return;
+        }
+    }
 }
 
 wxString ErrorText(int error)

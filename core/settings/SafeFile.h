@@ -25,6 +25,20 @@ private:
     int m_fd;
 };
 
+// Holds a lock file for one read-modify-write of the file it is named after.
+// The data file itself cannot carry the lock because every replace gives it a
+// new inode. Waits while another process holds it.
+class FileLock
+{
+public:
+    explicit FileLock(const std::filesystem::path& lockPath);
+    int Error() const { return m_error; }  // 0, or the errno of the open or the lock
+
+private:
+    FileDescriptor m_fd;  // closing it releases the lock
+    int m_error = 0;
+};
+
 struct FileBytes
 {
     enum class Outcome { Read, Missing, Failed } outcome = Outcome::Failed;

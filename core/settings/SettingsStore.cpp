@@ -38,32 +38,6 @@ void Report(const wxString& message)
         std::fprintf(stderr, "%s\n", message.utf8_str().data());
 }
 
-// Holds the store's lock file for one read-modify-write. The data file itself
-// cannot carry the lock because every write replaces it with a new inode.
-class StoreLock
-{
-public:
-    explicit StoreLock(const fs::path& lockPath)
-        : m_fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
-    {
-        if (m_fd.get() < 0) {
-            m_error = errno;
-            return;
-        }
-        while (::flock(m_fd.get(), LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                m_error = errno;
-                return;
-            }
-        }
-    }
-    int Error() const { return m_error; }
-
-private:
-    FileDescriptor m_fd;  // closing it releases the lock
-    int m_error = 0;
-};
-
 struct LoadedFile
 {
     enum class State { Missing, Good, Damaged, Unreadable } state = State::Missing;
@@ -250,7 +224,7 @@ SettingsSnapshot SettingsStore::Load(const wxString& app) const
     LoadedFile loaded = LoadFile(path);
     if (loaded.state == LoadedFile::State::Damaged) {
         // Look again under the lock: another copy may have just replaced it.
-        StoreLock lock(path.string() + ".lock");
+        FileLock lock(path.string() + ".lock");
         loaded = LoadFile(path);
         const int error = lock.Error();
         if (loaded.state == LoadedFile::State::Damaged &&
@@ -299,7 +273,7 @@ bool SettingsStore::Write(const wxString& app, const wxString& section, const wx
     if (const int error = CreatePrivateFolder(path.parent_path()))
         return failed(ErrorText(error));
 
-    StoreLock lock(path.string() + ".lock");
+    FileLock lock(path.string() + ".lock");
     if (lock.Error())
         return failed(ErrorText(lock.Error()));
 

@@ -221,7 +221,7 @@ UsageCounter::UsageCounter(DayUsage usage) : m_usage(std::move(usage))
 
 bool UsageCounter::InUse(const Moment& moment)
 {
-    return moment.windowActive && (moment.mediaPlaying || moment.now - moment.lastInput < IdleAfter.count());
+    return moment.mediaPlaying || (moment.windowActive && moment.now - moment.lastInput < IdleAfter.count());
 }
 
 void UsageCounter::Tick(const Moment& moment)
@@ -237,6 +237,6 @@ void UsageCounter::Tick(const Moment& moment)
     // moved back, or forward across a sleep, neither gives time nor takes it.
     // Counting goes on from wherever the clock now stands.
     if (counting && m_lastTick >= 0 && moment.now > m_lastTick)
-        m_usage.seconds += std::min<std::int64_t>(moment.now - m_lastTick, 60);
+        m_usage.seconds += std::min<std::int64_t>(moment.now - m_lastTick, MostPerTick.count());
     m_lastTick = counting ? moment.now : -1;
 }

@@ -135,20 +135,26 @@ private:
     bool m_oneShown = false;
 };
 
-// Counts the child's time for one local calendar day. Time counts while the
-// main window is active, and stops after IdleAfter without input unless a page
-// plays sound or video. Moving the clock back never gives time back.
+// How often the program counts the time.
+inline constexpr std::chrono::seconds TimeTick{5};
+
+// Counts the child's time for one local calendar day. Time counts while one of
+// the program's windows is active, until IdleAfter without input; and while a
+// page plays sound or video. Moving the clock back never gives time back.
 class UsageCounter
 {
 public:
     static constexpr std::chrono::seconds IdleAfter{180};
+    // The most one tick adds: a few ticks late is still counted, a machine
+    // that slept is not.
+    static constexpr std::chrono::seconds MostPerTick = 12 * TimeTick;
 
     struct Moment
     {
         std::int64_t now = 0;         // seconds since 1970, UTC
         wxString day;                 // the local calendar day of now, "YYYY-MM-DD"
-        bool windowActive = false;
-        std::int64_t lastInput = 0;   // when the child last used keyboard or mouse in the window
+        bool windowActive = false;    // one of the program's windows
+        std::int64_t lastInput = 0;   // when the child last used keyboard or mouse in the program
         bool mediaPlaying = false;
     };
 

@@ -83,7 +83,7 @@ std::int64_t Count(const char* startDay, std::int64_t startSeconds, const std::v
     return counter.UsedSeconds();
 }
 
-TEST(TimeRulesTest, TimeCountsWhileTheWindowIsActiveAndInUse)
+TEST(TimeRulesTest, TimeCountsWhileAWindowIsActiveAndInUseOrMediaPlays)
 {
     const char* d = "2026-12-13";
     const struct { const char* name; std::int64_t start; std::vector<Tick> ticks; std::int64_t used; } cases[] = {
@@ -94,6 +94,7 @@ TEST(TimeRulesTest, TimeCountsWhileTheWindowIsActiveAndInUse)
           {181, d, true, 0, false}, {240, d, true, 0, false}},
          179},
         {"idle but playing video", 0, {{0, d, true, 0, true}, {200, d, true, 0, true}, {260, d, true, 0, true}}, 120},
+        {"video playing behind another program's window", 0, {{0, d, false, 0, true}, {30, d, false, 0, true}}, 30},
         {"a restart mid-day keeps the count", 1200, {{0, d, true, 0, false}, {10, d, true, 5, false}}, 1210},
         {"midnight starts a new day", 500,
          {{0, d, true, 0, false}, {10, d, true, 5, false}, {20, "2026-12-14", true, 15, false},

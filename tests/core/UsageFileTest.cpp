@@ -32,8 +32,8 @@ TEST_F(UsageFileTest, TodaysUseSurvivesARestartAndAnotherDayStartsFresh)
     ASSERT_TRUE(Store().Save(today));
     EXPECT_EQ(Store().Load("2026-12-13"), today);
     EXPECT_EQ(Store().Load("2026-12-14"), DayUsage{"2026-12-14"});
-    // A clock moved back to yesterday gives no time back.
-    EXPECT_EQ(Store().Load("2026-12-12"), today);
+    // A clock moved back to yesterday gives no time back: the count comes along, what was given that day does not.
+    EXPECT_EQ(Store().Load("2026-12-12"), (DayUsage{"2026-12-12", 1234}));
     EXPECT_EQ(KeptCopies(), 0);
     EXPECT_TRUE(said.empty());
 }
@@ -51,6 +51,7 @@ TEST_F(UsageFileTest, ADamagedFileIsSetAsideAndWhatCouldBeReadIsKept)
         {"negative seconds", "[Usage]\nDay=2026-12-13\nSeconds=-50\n", {"2026-12-13", 0}},
         {"not UTF-8 on a line", "[Usage]\nDay=2026-12-13\nSeconds=700\nNoLimit=\xff\xfe\n", {"2026-12-13", 700}},
         {"no day: the count is taken as today's", "[Usage]\nDay=13 December\nSeconds=900\n", {"2026-12-13", 900}},
+        {"a group that is no day", "[2026-12-13]\nSeconds=300\n[someday]\nSeconds=5\n", {"2026-12-13", 300}},
         {"binary garbage", std::string("\0\x01\x02garbage", 10), {"2026-12-13"}},
     };
     for (const auto& c : cases) {
@@ -68,19 +69,67 @@ TEST_F(UsageFileTest, ADamagedFileIsSetAsideAndWhatCouldBeReadIsKept)
     }
 }
 
-TEST_F(UsageFileTest, AFileThatCannotBeWrittenIsToldOnceAndTheCountGoesOn)
+TEST_F(UsageFileTest, AFileThatCannotBeWrittenSaysWhy)
 {
     std::ofstream(Home() / "not-a-folder") << "x";
     UsageFile store(Home() / "not-a-folder" / "usage.ini", [this](const wxString& message) { said.push_back(message); });
     EXPECT_FALSE(store.Save({"2026-12-13", 60}));
-    EXPECT_FALSE(store.Save({"2026-12-13", 120}));
-    EXPECT_EQ(said.size(), 1u);
+    EXPECT_TRUE(store.Problem().Contains("could not be saved")) << store.Problem();
+    EXPECT_TRUE(said.empty()) << "the caller decides whom to tell";
 
     // A folder in the file's place cannot be read, and does not stop the program.
     fs::create_directories(File());
     said.clear();
     EXPECT_EQ(Store().Load("2026-12-13"), DayUsage{"2026-12-13"});
     EXPECT_EQ(said.size(), 1u);
+}
+
+
+// Earlier versions kept one day in a group of its own.
+TEST_F(UsageFileTest, AFileOfTheEarlierFormIsRead)
+{
+    Write("[Usage]\nDay=2026-12-13\nSeconds=700\nExtraMinutes=15\nBedtimeGrace=0\nNoLimit=0\n");
+    EXPECT_EQ(Store().Load("2026-12-13"), (DayUsage{"2026-12-13", 700, 15}));
+    EXPECT_TRUE(said.empty());
+    ASSERT_TRUE(Store().Save({"2026-12-13", 760, 15}));
+    EXPECT_EQ(Store().Load("2026-12-13"), (DayUsage{"2026-12-13", 760, 15}));
+}
+
+// A start under a clock set a day ahead must not cost today its record.
+TEST_F(UsageFileTest, EachDayKeepsItsOwnRecord)
+{
+    ASSERT_TRUE(Store().Save({"2026-12-13", 3000}));
+    ASSERT_TRUE(Store().Save({"2026-12-14", 20}));
+    EXPECT_EQ(Store().Load("2026-12-13"), (DayUsage{"2026-12-13", 3000}));
+    EXPECT_EQ(Store().Load("2026-12-14"), (DayUsage{"2026-12-14", 20}));
+    ASSERT_TRUE(Store().Save({"2026-12-14", 3100}));
+    EXPECT_EQ(Store().Load("2026-12-13"), (DayUsage{"2026-12-13", 3100})) << "the clock moved back gives nothing back";
+    EXPECT_EQ(Store().Load("2026-12-15"), DayUsage{"2026-12-15"});
+}
+
+TEST_F(UsageFileTest, TwoWritersNeverLowerEachOthersCount)
+{
+    UsageFile first = Store(), second = Store();
+    ASSERT_TRUE(first.Save({"2026-12-13", 130, 0}));
+    const auto merged = second.Save({"2026-12-13", 60, 15});
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(*merged, (DayUsage{"2026-12-13", 130, 15}));
+    EXPECT_EQ(Store().Load("2026-12-13"), (DayUsage{"2026-12-13", 130, 15}));
+}
+
+// The days nearest the one saved stay: a few days under a wrong clock push out none of the real ones.
+TEST_F(UsageFileTest, TheDaysNearestTheOneSavedAreKept)
+{
+    for (int day = 1; day <= 20; ++day)
+        ASSERT_TRUE(Store().Save({wxString::Format("2026-12-%02d", day), day * 60}));
+    ASSERT_TRUE(Store().Save({"2027-06-01", 5}));  // a clock far ahead, once
+    ASSERT_TRUE(Store().Save({"2026-12-21", 60}));
+    std::ifstream in(File());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("[2027-06-01]"), std::string::npos) << "the farthest day goes first";
+    EXPECT_EQ(text.find("[2026-12-07]"), std::string::npos);
+    EXPECT_NE(text.find("[2026-12-08]"), std::string::npos);
+    EXPECT_EQ(Store().Load("2026-12-20"), (DayUsage{"2026-12-20", 1200}));
 }
 
 } // namespace

@@ -160,6 +160,12 @@ void ProgramProcess::RequestClose(unsigned long window) const
     XCloseDisplay(display);
 }
 
+void ProgramProcess::Signal(int signal) const
+{
+    if (m_pid > 0)
+        ::kill(m_pid, signal);
+}
+
 int ProgramProcess::WaitForExit(int timeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

@@ -31,6 +31,9 @@ public:
     // Asks the window to close as its close box does.
     void RequestClose(unsigned long window) const;
 
+    // Sends the program a signal, as a session's end (SIGTERM) or kill -9 would.
+    void Signal(int signal) const;
+
     // Waits for the program to end; returns its exit status, or -1 if it did not.
     int WaitForExit(int timeoutMs = 10000);
 

@@ -13,6 +13,9 @@
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
 #include <chrono>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -95,6 +98,16 @@ void UiTest::RestartProgram()
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "caption is \"" << window->GetTitle().utf8_str().data()
                                          << "\", expected \"" << caption.utf8_str().data() << "\"";
+}
+
+bool Activate(wxTopLevelWindow* window)
+{
+    // Without a window manager nothing gives a window the focus but a request like this.
+    const auto xid = GDK_WINDOW_XID(gtk_widget_get_window(window->GetHandle()));
+    const std::string command = "xdotool windowfocus --sync " + std::to_string(xid);
+    if (std::system(command.c_str()) != 0)
+        return false;
+    return RunUntil([&] { return window->IsActive(); }, 5000);
 }
 
 void ClickPageElement(wxWebView* view, const char* id, bool right)

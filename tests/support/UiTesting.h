@@ -107,6 +107,10 @@ class wxWebView;
 // Whether the window's caption becomes the text within the time; says what it is otherwise.
 ::testing::AssertionResult CaptionBecomes(const wxTopLevelWindow* window, const wxString& caption, int timeoutMs = 15000);
 
+// Gives the window the keyboard focus as a window manager would, and waits
+// until the toolkit sees it active.
+bool Activate(wxTopLevelWindow* window);
+
 // Presses a button as a click on it would.
 void ClickButton(wxWindow* button);
 

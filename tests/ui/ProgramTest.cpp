@@ -3,6 +3,12 @@
 #include "support/ProgramProcess.h"
 #include "Program.h"
 #include "support/UiTesting.h"
+#include "time/TimeRules.h"
+#include "time/UsageFile.h"
+
+#include <csignal>
+#include <ctime>
+#include <thread>
 
 namespace {
 
@@ -115,6 +121,91 @@ TEST_F(ProgramTest, ParentChangesTheStartPageAndTheNextStartOpensIt)
     }
     ProgramProcess again(Home());
     EXPECT_NE(again.WaitForWindow("New Start - Pipwander"), 0u);
+}
+
+TEST_F(ProgramTest, ASecondStartBringsTheRunningWindowForwardAndEnds)
+{
+    ProgramProcess first(Home());
+    const unsigned long window = first.WaitForWindow("Start Page - Pipwander");
+    ASSERT_NE(window, 0u);
+    const int requests = server.Requests("/start.html");
+
+    ProgramProcess second(Home());
+    EXPECT_EQ(second.WaitForExit(), 0);
+    EXPECT_EQ(server.Requests("/start.html"), requests) << "the second copy loaded nothing";
+    EXPECT_TRUE(first.IsShown(window));
+    EXPECT_EQ(first.WaitForExit(200), -1) << "the first copy runs on";
+}
+
+// Time kept by a program that is killed or ended with the session.
+class ProgramTimeTest : public ProgramTest
+{
+protected:
+    static wxString Today() { return LocalTimeAt(std::time(nullptr)).day; }
+    std::filesystem::path UsageFilePath() const { return ConfigHome() / "Tovia Skyquill" / "usage.ini"; }
+    std::int64_t Used() const { return UsageFile(UsageFilePath(), nullptr).Load(Today()).seconds; }
+
+    // A day with a one-minute allowance of which `used` seconds are gone.
+    void Allow(std::int64_t used)
+    {
+        WriteSettingsFile(ReadSettingsFile() + "DailyMinutes=1\n");
+        ASSERT_TRUE(UsageFile(UsageFilePath(), nullptr).Save({Today(), used}));
+    }
+
+    // The child uses the window (it is active) for a while.
+    static void Use(ProgramProcess& program, unsigned long window, int seconds)
+    {
+        for (int done = 0; done < seconds; ++done) {
+            program.PressKeys(window, "shift");
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        }
+    }
+};
+
+TEST_F(ProgramTimeTest, AKillLosesOneTickAtMost)
+{
+    Allow(20);
+    ProgramProcess program(Home());
+    const unsigned long window = program.WaitForWindow("Start Page - Pipwander");
+    ASSERT_NE(window, 0u);
+    Use(program, window, 12);
+    program.Signal(SIGKILL);
+    program.WaitForExit();
+    EXPECT_GE(Used(), 20 + 12 - 2 * TimeTick.count());
+}
+
+TEST_F(ProgramTimeTest, TheSessionsEndSavesTheTimeAndEndsTheProgram)
+{
+    Allow(20);
+    ProgramProcess program(Home());
+    const unsigned long window = program.WaitForWindow("Start Page - Pipwander");
+    ASSERT_NE(window, 0u);
+    Use(program, window, 8);
+    const std::int64_t before = Used();
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_GE(Used(), before);
+    EXPECT_GE(Used(), 20 + 8 - TimeTick.count() - 2);
+}
+
+// The moment the time ran out is on the disk: a kill right after it opens nothing at the next start.
+TEST_F(ProgramTimeTest, AUsedUpDayStaysClosedAfterAKill)
+{
+    Allow(50);
+    {
+        ProgramProcess program(Home());
+        const unsigned long window = program.WaitForWindow("Start Page - Pipwander");
+        ASSERT_NE(window, 0u);
+        for (int tries = 0; tries < 40 && !program.WaitForWindow("Time's up - Pipwander", 10); ++tries)
+            Use(program, window, 1);
+        ASSERT_NE(program.WaitForWindow("Time's up - Pipwander", 100), 0u);
+        program.Signal(SIGKILL);
+        program.WaitForExit();
+    }
+    const int requests = server.Requests("/start.html");
+    ProgramProcess program(Home());
+    EXPECT_NE(program.WaitForWindow("Time's up - Pipwander"), 0u);
+    EXPECT_EQ(server.Requests("/start.html"), requests) << "a closed day never asks for the start page";
 }
 
 } // namespace

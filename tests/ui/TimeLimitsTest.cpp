@@ -2,6 +2,7 @@
 // the end, the time's-up page, a quick link that opens nothing, and the
 // parent giving more time.
 #include "Program.h"
+#include "dialogs/Dialogs.h"
 #include "browser/TimeNote.h"
 #include "browser/WebBrowser.h"
 #include "browser/frmBrowser.h"
@@ -11,7 +12,9 @@
 #include "support/UiTesting.h"
 #include "timelimits/frmTimeLimits.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/checkbox.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
@@ -282,6 +285,27 @@ TEST_F(TimeLimitsTest, TheWindowShowsEachSavedFormAndSavingItUnchangedWritesNoth
         window->Destroy();
         Pump(100);
     }
+}
+
+// A prompt left open must not stop the clock while the page plays on.
+TEST_F(TimeLimitsTest, TimeCountsWhileAPromptOfTheProgramIsActive)
+{
+    Settings::ForCurrentUser().SetDailyMinutes("1");
+    Started();
+    ASSERT_TRUE(CaptionBecomes("Start - Pipwander"));
+    AllowRealDialogs realDialogs;
+    bool counted = false;
+    wxTheApp->CallAfter([&] {
+        auto* prompt = dynamic_cast<wxDialog*>(wxTopLevelWindows.GetLast()->GetData());
+        ASSERT_NE(prompt, nullptr);
+        ASSERT_TRUE(Activate(prompt));
+        EXPECT_FALSE(window->IsActive());
+        Play(70);
+        counted = window->ClosedForTime();
+        prompt->EndModal(wxID_CANCEL);
+    });
+    ShowPrompt("Password", "Tovia Skyquill", wxString(), PromptEcho::Masked, window);
+    EXPECT_TRUE(counted) << "used: " << TheProgram().UsageToday().seconds;
 }
 
 } // namespace

@@ -1,0 +1,79 @@
+#include "time/TimeKeeper.h"
+
+TimeKeeper::TimeKeeper(UsageFile file, Clock clock, Reporter saveProblem)
+    : m_file(std::move(file)),
+      m_clock(std::move(clock)),
+      m_saveProblem(std::move(saveProblem)),
+      m_counter(m_file.Load(LocalTimeAt(m_clock()).day)),
+      m_lastInput(m_clock())
+{
+    // Written back at once: this also tells whether the day can be kept at all.
+    if (SaveNow())
+        return;
+    m_usedUpUntilSaved = true;
+    if (m_saveProblem)
+        m_saveProblem(m_file.Problem() + " Until it can be saved, today's time counts as used up; a grown-up can "
+                                         "give more time.");
+}
+
+void TimeKeeper::SetLimits(const TimeLimits& limits)
+{
+    m_limits = limits;
+    // The day is used up once, when the first limits are known; time the
+    // parent gives afterwards counts as usual.
+    if (m_usedUpUntilSaved && !m_limitsSet) {
+        DayUsage usage = m_counter.Usage();
+        const LocalTime now = Now();
+        if (const auto minutes = m_limits.daily.minutes[size_t(now.weekday)]; minutes && usage.day >= now.day)
+            usage.seconds = std::max<std::int64_t>(usage.seconds, (std::int64_t(*minutes) + usage.extraMinutes) * 60);
+        m_counter.SetUsage(usage);
+    }
+    m_limitsSet = true;
+}
+
+std::int64_t TimeKeeper::Tick(bool windowActive, const std::function<bool()>& mediaPlaying)
+{
+    const std::int64_t now = m_clock();
+    UsageCounter::Moment moment{now, LocalTimeAt(now).day, windowActive, m_lastInput, false};
+    if (!UsageCounter::InUse(moment) && mediaPlaying)
+        moment.mediaPlaying = mediaPlaying();
+    const DayUsage before = m_counter.Usage();
+    m_counter.Tick(moment);
+    const DayUsage& after = m_counter.Usage();
+    Save();
+    return after.seconds - (after.day == before.day ? before.seconds : 0);
+}
+
+TimeStatus TimeKeeper::Status() const
+{
+    return DecideTime(m_limits, m_counter.Usage(), Now());
+}
+
+void TimeKeeper::GiveMoreTime(MoreTime more)
+{
+    m_counter.SetUsage(::GiveMoreTime(m_counter.Usage(), more, m_limits, Now()));
+    Save();
+}
+
+void TimeKeeper::Save()
+{
+    if (m_counter.Usage() == m_saved && m_saving)
+        return;
+    const bool wasSaving = m_saving;
+    if (!SaveNow() && wasSaving && m_saveProblem)
+        m_saveProblem(m_file.Problem() + " Today's time is still counted while the program runs.");
+}
+
+bool TimeKeeper::SaveNow()
+{
+    const std::optional<DayUsage> merged = m_file.Save(m_counter.Usage());
+    m_saving = merged.has_value();
+    if (!merged)
+        return false;
+    m_usedUpUntilSaved = false;
+    // Another copy may have counted more: its count holds here too.
+    if (merged->day == m_counter.Usage().day)
+        m_counter.SetUsage(*merged);
+    m_saved = *merged;
+    return true;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "time/TimeRules.h"
+#include "time/UsageFile.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+// Keeps the child's time for a running program: counts it tick by tick by the
+// counting rules, saves it at every tick that counted and whenever the parent
+// gives time (a kill loses one tick at most), and says whether browsing is open
+// and which note is due.
+//
+// When the day's use cannot be saved at start-up, the day counts as used up
+// until it can be: a child must not gain a fresh day by making the file
+// unwritable. The parent can still give more time.
+class TimeKeeper
+{
+public:
+    using Clock = std::function<std::int64_t()>;  // seconds since 1970
+    // Told once each time saving starts to fail, with what the parent needs to know.
+    using Reporter = std::function<void(const wxString& message)>;
+
+    TimeKeeper(UsageFile file, Clock clock, Reporter saveProblem);
+
+    // The limits as the settings hold them.
+    void SetLimits(const TimeLimits& limits);
+    const TimeLimits& Limits() const { return m_limits; }
+
+    // The child used the keyboard or the mouse in one of the program's windows.
+    void Input() { m_lastInput = m_clock(); }
+
+    // Counts the time since the last tick and saves it. mediaPlaying is asked
+    // only when nothing else keeps the time counting. Returns the seconds that
+    // this tick counted.
+    std::int64_t Tick(bool windowActive, const std::function<bool()>& mediaPlaying);
+
+    TimeStatus Status() const;
+
+    // The note due now, if any; each shows once until more time moves the end away.
+    std::optional<wxString> NoteDue() { return m_notes.Due(Status().secondsLeft); }
+
+    void GiveMoreTime(MoreTime more);
+
+    // Saves what is not saved yet: at the end of the run, or on a signal.
+    void Save();
+
+    const DayUsage& Usage() const { return m_counter.Usage(); }
+    LocalTime Now() const { return LocalTimeAt(m_clock()); }
+
+private:
+    bool SaveNow();
+
+    UsageFile m_file;
+    Clock m_clock;
+    Reporter m_saveProblem;
+    UsageCounter m_counter;
+    DayUsage m_saved;                 // as the file holds it
+    bool m_saving = false;            // the last save worked
+    bool m_usedUpUntilSaved = false;  // the first save failed: the day is used up
+    bool m_limitsSet = false;
+    TimeLimits m_limits;
+    std::int64_t m_lastInput = 0;
+    EndingNotes m_notes;
+};
