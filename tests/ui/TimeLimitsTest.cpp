@@ -308,4 +308,19 @@ TEST_F(TimeLimitsTest, TimeCountsWhileAPromptOfTheProgramIsActive)
     EXPECT_TRUE(counted) << "used: " << TheProgram().UsageToday().seconds;
 }
 
+// "For today" means until midnight, also in a program that runs on through it.
+TEST_F(TimeLimitsTest, TodaysSiteGrantEndsAtMidnightInARunningProgram)
+{
+    Settings::ForCurrentUser().SetOnlyAllowedSites(true);
+    now = SundayAt(23, 58);
+    Started();
+    const wxString site = "http://treehouse.test/games.html";
+    ASSERT_FALSE(TheProgram().Limits()->parentRules.Allows(site));
+    ASSERT_TRUE(TheProgram().AllowBlocked(site, GrownUpChoice::AllowSiteToday));
+    EXPECT_TRUE(TheProgram().Limits()->parentRules.Allows(site));
+    now = SundayAt(23, 58) + 180;
+    TheProgram().TickTime();
+    EXPECT_FALSE(TheProgram().Limits()->parentRules.Allows(site));
+}
+
 } // namespace
