@@ -6,8 +6,11 @@
 #include <wx/mstream.h>
 
 #include <gif_lib.h>
+#include <jpeglib.h>
+#include <zlib.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <sys/stat.h>
@@ -85,6 +88,117 @@ std::string PngClaiming(std::uint32_t width, std::uint32_t height)
            BigEndian(Crc32(data));
 }
 
+
+// Complete pictures far over the budget that compress to little: what a
+// decoder given them would fill in is gigabytes.
+
+void AppendBigEndian(std::string& out, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += char((value >> shift) & 0xFF);
+}
+
+void AppendPngChunk(std::string& out, const char* type, const std::string& data)
+{
+    AppendBigEndian(out, std::uint32_t(data.size()));
+    const std::string body = type + data;
+    out += body;
+    AppendBigEndian(out, std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+}
+
+std::string PngBomb(std::uint32_t width, std::uint32_t height)
+{
+    std::string header;
+    AppendBigEndian(header, width);
+    AppendBigEndian(header, height);
+    header += std::string("\x08\x00\x00\x00\x00", 5);  // 8-bit grey
+    z_stream zip{};
+    deflateInit(&zip, 9);
+    const std::string row(width + 1, '\0');  // filter byte, then black
+    std::string compressed;
+    std::vector<Bytef> chunk(1 << 16);
+    for (std::uint32_t y = 0; y <= height; ++y) {
+        zip.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
+        zip.avail_in = y < height ? uInt(row.size()) : 0;
+        const int flush = y < height ? Z_NO_FLUSH : Z_FINISH;
+        do {
+            zip.next_out = chunk.data();
+            zip.avail_out = uInt(chunk.size());
+            deflate(&zip, flush);
+            compressed.append(reinterpret_cast<char*>(chunk.data()), chunk.size() - zip.avail_out);
+        } while (zip.avail_out == 0);
+    }
+    deflateEnd(&zip);
+    std::string png = "\x89PNG\r\n\x1a\n";
+    AppendPngChunk(png, "IHDR", header);
+    AppendPngChunk(png, "IDAT", compressed);
+    AppendPngChunk(png, "IEND", "");
+    return png;
+}
+
+std::string JpegBomb(JDIMENSION width, JDIMENSION height)
+{
+    jpeg_compress_struct jpeg{};
+    jpeg_error_mgr errors{};
+    jpeg.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&jpeg);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&jpeg, &buffer, &size);
+    jpeg.image_width = width;
+    jpeg.image_height = height;
+    jpeg.input_components = 1;
+    jpeg.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&jpeg);
+    jpeg_set_quality(&jpeg, 10, TRUE);
+    jpeg_start_compress(&jpeg, TRUE);
+    std::vector<JSAMPLE> row(width, 0);
+    JSAMPROW rows[] = {row.data()};
+    while (jpeg.next_scanline < height)
+        jpeg_write_scanlines(&jpeg, rows, 1);
+    jpeg_finish_compress(&jpeg);
+    jpeg_destroy_compress(&jpeg);
+    std::string bytes(reinterpret_cast<char*>(buffer), size);
+    std::free(buffer);
+    return bytes;
+}
+
+void AppendLittleEndian(std::string& out, std::uint32_t value, int bytes)
+{
+    for (int n = 0; n < bytes; ++n)
+        out += char((value >> (8 * n)) & 0xFF);
+}
+
+// An 8-bit BMP whose rows are run-length encoded.
+std::string BmpBomb(std::uint32_t width, std::uint32_t height)
+{
+    std::string rows;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; x += 255)
+            rows += {char(std::min<std::uint32_t>(255, width - x)), '\0'};
+        rows += {'\0', '\0'};  // end of line
+    }
+    rows += {'\0', '\1'};  // end of picture
+    const std::uint32_t palette = 2 * 4, offset = 14 + 40 + palette;
+    std::string bmp = "BM";
+    AppendLittleEndian(bmp, offset + std::uint32_t(rows.size()), 4);
+    AppendLittleEndian(bmp, 0, 4);
+    AppendLittleEndian(bmp, offset, 4);
+    AppendLittleEndian(bmp, 40, 4);
+    AppendLittleEndian(bmp, width, 4);
+    AppendLittleEndian(bmp, height, 4);
+    AppendLittleEndian(bmp, 1, 2);   // planes
+    AppendLittleEndian(bmp, 8, 2);   // bits per pixel
+    AppendLittleEndian(bmp, 1, 4);   // BI_RLE8
+    AppendLittleEndian(bmp, std::uint32_t(rows.size()), 4);
+    AppendLittleEndian(bmp, 2835, 4);
+    AppendLittleEndian(bmp, 2835, 4);
+    AppendLittleEndian(bmp, 2, 4);   // colours used
+    AppendLittleEndian(bmp, 0, 4);
+    bmp += std::string("\0\0\0\0\xFF\xFF\xFF\0", 8);
+    return bmp + rows;
+}
+
 class PictureFileTest : public UiTest
 {
 };
@@ -121,6 +235,35 @@ TEST_F(PictureFileTest, OnlySoundPicturesWithinTheLimitsAreShown)
         const wxImage image = LoadPictureFile(file.string());
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << "never waits on the file";
         EXPECT_EQ(image.IsOk() ? image.GetSize() : wxSize(), c.size);
+    }
+}
+
+// The decoders allocate the whole picture as soon as they read its size: a
+// complete bomb of any format must cost next to nothing.
+TEST_F(PictureFileTest, ACompletePictureBombCostsNoMemory)
+{
+    const fs::path file = Home() / "bomb";
+    const struct { const char* name; std::function<std::string()> make; } bombs[] = {
+        {"PNG", [] { return PngBomb(20000, 20000); }},
+        {"JPEG", [] { return JpegBomb(16000, 16000); }},
+        {"BMP", [] { return BmpBomb(20000, 20000); }},
+        {"GIF", [] { return Gif(8000, 8000, {0}); }},
+    };
+    for (const auto& bomb : bombs) {
+        SCOPED_TRACE(bomb.name);
+        const std::string bytes = bomb.make();
+        ASSERT_LT(bytes.size(), MaxPictureBytes);
+        WriteWholeFile(file, bytes);
+        const std::string command = std::string(PICTURE_PROBE_EXECUTABLE) + " '" + file.string() + "'";
+        FILE* probe = ::popen(command.c_str(), "r");
+        ASSERT_NE(probe, nullptr);
+        long grewKb = -1;
+        int shown = -1;
+        EXPECT_EQ(std::fscanf(probe, "%ld %d", &grewKb, &shown), 2);
+        ::pclose(probe);
+        EXPECT_EQ(shown, 0);
+        EXPECT_GE(grewKb, 0);
+        EXPECT_LT(grewKb, 64 * 1024) << "peak memory grew by " << grewKb / 1024 << " MB";
     }
 }
 

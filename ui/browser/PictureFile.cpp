@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -110,30 +112,53 @@ wxImage FirstGifFrame(const std::string& bytes)
     return image;
 }
 
-// PNG, JPEG and BMP through the toolkit's own decoders, given the size first.
+using Loader = std::unique_ptr<GdkPixbufLoader, void (*)(gpointer)>;
+
+Loader NewLoader(const char* type)
+{
+    return Loader(gdk_pixbuf_loader_new_with_type(type, nullptr), g_object_unref);
+}
+
+void StopAtSize(GdkPixbufLoader* loader, int width, int height, gpointer size)
+{
+    *static_cast<std::optional<std::pair<int, int>>*>(size) = std::pair(width, height);
+    gdk_pixbuf_loader_set_size(loader, 0, 0);
+}
+
+// The picture's size from its header. The toolkit's decoders allocate the
+// whole image as soon as they know its size, so this loader is told a size
+// of nothing at that moment: it stops there, having allocated nothing.
+std::optional<std::pair<int, int>> PictureSize(const std::string& bytes, const char* type)
+{
+    const Loader loader = NewLoader(type);
+    if (!loader)
+        return std::nullopt;
+    std::optional<std::pair<int, int>> size;
+    g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(&StopAtSize), &size);
+    constexpr std::size_t kPiece = 4096;
+    for (std::size_t at = 0; !size && at < bytes.size(); at += kPiece)
+        if (!gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(bytes.data()) + at,
+                                     std::min(kPiece, bytes.size() - at), nullptr))
+            break;
+    gdk_pixbuf_loader_close(loader.get(), nullptr);
+    return size;
+}
+
+// PNG, JPEG and BMP through the toolkit's own decoders, only once the header
+// says the picture is within the budget.
 wxImage StillPicture(const std::string& bytes, const char* type)
 {
-    std::unique_ptr<GdkPixbufLoader, void (*)(gpointer)> loader(gdk_pixbuf_loader_new_with_type(type, nullptr),
-                                                                g_object_unref);
+    const auto size = PictureSize(bytes, type);
+    if (!size || !WithinBudget(size->first, size->second))
+        return wxImage();
+    const Loader loader = NewLoader(type);
     if (!loader)
         return wxImage();
-    bool tooLarge = false;
-    g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(+[](GdkPixbufLoader* l, int w, int h, gpointer data) {
-                         if (!WithinBudget(w, h)) {
-                             *static_cast<bool*>(data) = true;
-                             gdk_pixbuf_loader_set_size(l, 1, 1);
-                         }
-                     }), &tooLarge);
-
-    // In small pieces, so that an oversized picture stops after its header.
-    constexpr std::size_t kPiece = 16384;
-    bool ok = true;
-    for (std::size_t at = 0; ok && !tooLarge && at < bytes.size(); at += kPiece)
-        ok = gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(bytes.data()) + at,
-                                     std::min(kPiece, bytes.size() - at), nullptr);
+    bool ok = gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(bytes.data()), bytes.size(),
+                                      nullptr);
     ok = gdk_pixbuf_loader_close(loader.get(), nullptr) && ok;
     GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
-    if (!ok || tooLarge)
+    if (!ok)
         return wxImage();
     return ImageOfPixbuf(pixbuf);
 }
