@@ -103,8 +103,8 @@ private:
     std::unique_ptr<ActivityStore> m_activity;  // null until Activity() opens it
     wxString m_programFolder;
     Clock m_clock;
+    wxString m_timeProblem;  // for the parent, once the window is up; before m_time, which may set it
     TimeKeeper m_time;
-    wxString m_timeProblem;         // for the parent, once the window is up
     std::optional<int> m_daysKept;  // of activity; unknown until the settings could be read
     wxString m_retainedOn;          // the day and days of the last removal of old activity
     std::int64_t m_visit = 0;       // the shown page's row in the activity, or 0

@@ -1,19 +1,20 @@
 #include "time/TimeKeeper.h"
 
-TimeKeeper::TimeKeeper(UsageFile file, Clock clock, Reporter saveProblem)
+TimeKeeper::TimeKeeper(UsageFile file, Clock clock, Reporter fileProblem)
     : m_file(std::move(file)),
       m_clock(std::move(clock)),
-      m_saveProblem(std::move(saveProblem)),
-      m_counter(m_file.Load(LocalTimeAt(m_clock()).day)),
+      m_fileProblem(std::move(fileProblem)),
+      m_counter(DayUsage{LocalTimeAt(m_clock()).day}),
       m_lastInput(m_clock())
 {
+    const std::optional<DayUsage> loaded = m_file.Load(m_counter.Usage().day);
+    if (loaded)
+        m_counter.SetUsage(*loaded);
     // Written back at once: this also tells whether the day can be kept at all.
-    if (SaveNow())
+    if (loaded && SaveNow())
         return;
-    m_usedUpUntilSaved = true;
-    if (m_saveProblem)
-        m_saveProblem(m_file.Problem() + " Until it can be saved, today's time counts as used up; a grown-up can "
-                                         "give more time.");
+    m_useUpToday = true;
+    Tell(m_file.Problem() + " Today counts as used up; a grown-up can give more time.");
 }
 
 void TimeKeeper::SetLimits(const TimeLimits& limits)
@@ -21,7 +22,7 @@ void TimeKeeper::SetLimits(const TimeLimits& limits)
     m_limits = limits;
     // The day is used up once, when the first limits are known; time the
     // parent gives afterwards counts as usual.
-    if (m_usedUpUntilSaved && !m_limitsSet) {
+    if (m_useUpToday && !m_limitsSet) {
         DayUsage usage = m_counter.Usage();
         const LocalTime now = Now();
         if (const auto minutes = m_limits.daily.minutes[size_t(now.weekday)]; minutes && usage.day >= now.day)
@@ -60,8 +61,14 @@ void TimeKeeper::Save()
     if (m_counter.Usage() == m_saved && m_saving)
         return;
     const bool wasSaving = m_saving;
-    if (!SaveNow() && wasSaving && m_saveProblem)
-        m_saveProblem(m_file.Problem() + " Today's time is still counted while the program runs.");
+    if (!SaveNow() && wasSaving)
+        Tell(m_file.Problem() + " Today's time is still counted while the program runs.");
+}
+
+void TimeKeeper::Tell(const wxString& problem) const
+{
+    if (m_fileProblem)
+        m_fileProblem(problem);
 }
 
 bool TimeKeeper::SaveNow()
@@ -70,7 +77,6 @@ bool TimeKeeper::SaveNow()
     m_saving = merged.has_value();
     if (!merged)
         return false;
-    m_usedUpUntilSaved = false;
     // Another copy may have counted more: its count holds here too.
     if (merged->day == m_counter.Usage().day)
         m_counter.SetUsage(*merged);

@@ -12,17 +12,18 @@
 // gives time (a kill loses one tick at most), and says whether browsing is open
 // and which note is due.
 //
-// When the day's use cannot be saved at start-up, the day counts as used up
-// until it can be: a child must not gain a fresh day by making the file
+// When the day's use cannot be read or saved at start-up, the day counts as
+// used up: a child must not gain a fresh day by making the file unreadable or
 // unwritable. The parent can still give more time.
 class TimeKeeper
 {
 public:
     using Clock = std::function<std::int64_t()>;  // seconds since 1970
-    // Told once each time saving starts to fail, with what the parent needs to know.
+    // Told when the file cannot be read, and once each time saving starts to
+    // fail, with what the parent needs to know.
     using Reporter = std::function<void(const wxString& message)>;
 
-    TimeKeeper(UsageFile file, Clock clock, Reporter saveProblem);
+    TimeKeeper(UsageFile file, Clock clock, Reporter fileProblem);
 
     // The limits as the settings hold them.
     void SetLimits(const TimeLimits& limits);
@@ -51,14 +52,15 @@ public:
 
 private:
     bool SaveNow();
+    void Tell(const wxString& problem) const;
 
     UsageFile m_file;
     Clock m_clock;
-    Reporter m_saveProblem;
+    Reporter m_fileProblem;
     UsageCounter m_counter;
-    DayUsage m_saved;                 // as the file holds it
-    bool m_saving = false;            // the last save worked
-    bool m_usedUpUntilSaved = false;  // the first save failed: the day is used up
+    DayUsage m_saved;             // as the file holds it
+    bool m_saving = false;        // the last save worked
+    bool m_useUpToday = false;    // the file failed at start-up: the day is used up
     bool m_limitsSet = false;
     TimeLimits m_limits;
     std::int64_t m_lastInput = 0;

@@ -130,7 +130,7 @@ fs::path UsageFile::ForCurrentUser()
     return UserConfigHome() / std::string(ApplicationInfo::AppTitle.utf8_str()) / "usage.ini";
 }
 
-DayUsage UsageFile::Load(const wxString& today)
+std::optional<DayUsage> UsageFile::Load(const wxString& today)
 {
     const fs::path target = FollowLinks(m_file);
     // Under the lock no other copy is writing: what a killed one left can go.
@@ -142,9 +142,8 @@ DayUsage UsageFile::Load(const wxString& today)
     if (file.outcome == FileBytes::Outcome::Missing)
         return DayUsage{today};
     if (file.outcome == FileBytes::Outcome::Failed) {
-        m_report(wxString::Format("The time-use file \"%s\" cannot be read (%s). Today's time is counted from now.",
-                                  PathText(m_file), file.problem));
-        return DayUsage{today};
+        m_problem = wxString::Format("The time-use file \"%s\" cannot be read (%s).", PathText(m_file), file.problem);
+        return std::nullopt;
     }
 
     ParsedIni parsed = ParseIni(file.bytes);

@@ -33,16 +33,18 @@ public:
     // usage.ini in the user's settings folder.
     static std::filesystem::path ForCurrentUser();
 
-    // Today's record, or a fresh day. A later day's count (the clock moved
-    // back) is never left behind: today counts from at least that much. A
-    // damaged file is kept aside under a dated name and replaced by what
-    // could still be read of it; the user is told.
-    DayUsage Load(const wxString& today);
+    // Today's record, or a fresh day; nothing when the file is there but
+    // cannot be read, and Problem() then says why. A later day's count (the
+    // clock moved back) is never left behind: today counts from at least that
+    // much. A damaged file is kept aside under a dated name and replaced by
+    // what could still be read of it; the user is told.
+    std::optional<DayUsage> Load(const wxString& today);
 
     // Merges the day's use into the file and returns the merged use, or
     // nothing when it could not be saved; Problem() then says why.
     std::optional<DayUsage> Save(const DayUsage& usage);
 
+    // "The time-use file "…" cannot be read (reason)." after a failed load,
     // "Today's time could not be saved to "…" (reason)." after a failed save.
     const wxString& Problem() const { return m_problem; }
 

@@ -45,7 +45,7 @@ protected:
         }
     }
 
-    std::int64_t Saved() const { return UsageFile(File(), nullptr).Load("2026-12-13").seconds; }
+    std::int64_t Saved() const { return UsageFile(File(), nullptr).Load("2026-12-13").value_or(DayUsage{}).seconds; }
 
     std::int64_t now = SundayMorning();
     std::vector<wxString> said, notes;
@@ -104,6 +104,18 @@ TEST_F(TimeKeeperTest, ADayThatCannotBeSavedCountsAsUsedUpUntilItCanBe)
                                           [this](const wxString& message) { notes.push_back(message); });
     keeper->SetLimits(TimeLimits::Parse("", ""));
     EXPECT_EQ(keeper->Status().closed, Closed::No);
+}
+
+// A record that cannot be read would give a fresh day at every start.
+TEST_F(TimeKeeperTest, ADayWhoseRecordCannotBeReadCountsAsUsedUp)
+{
+    fs::create_directories(File());  // a folder in the file's place: unreadable even for root
+    auto keeper = Start("30");
+    EXPECT_EQ(keeper->Status().closed, Closed::TimeUp);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_TRUE(notes[0].Contains("cannot be read")) << notes[0];
+    keeper->GiveMoreTime(MoreTime::Minutes30);
+    EXPECT_EQ(keeper->Status().secondsLeft, 30 * 60);
 }
 
 TEST_F(TimeKeeperTest, SavingThatStopsWorkingIsToldOnceAndTheCountGoesOn)

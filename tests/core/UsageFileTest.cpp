@@ -69,7 +69,7 @@ TEST_F(UsageFileTest, ADamagedFileIsSetAsideAndWhatCouldBeReadIsKept)
     }
 }
 
-TEST_F(UsageFileTest, AFileThatCannotBeWrittenSaysWhy)
+TEST_F(UsageFileTest, AFileThatCannotBeReadOrWrittenSaysWhy)
 {
     std::ofstream(Home() / "not-a-folder") << "x";
     UsageFile store(Home() / "not-a-folder" / "usage.ini", [this](const wxString& message) { said.push_back(message); });
@@ -77,11 +77,12 @@ TEST_F(UsageFileTest, AFileThatCannotBeWrittenSaysWhy)
     EXPECT_TRUE(store.Problem().Contains("could not be saved")) << store.Problem();
     EXPECT_TRUE(said.empty()) << "the caller decides whom to tell";
 
-    // A folder in the file's place cannot be read, and does not stop the program.
+    // A folder in the file's place cannot be read: no day is made up for it.
     fs::create_directories(File());
-    said.clear();
-    EXPECT_EQ(Store().Load("2026-12-13"), DayUsage{"2026-12-13"});
-    EXPECT_EQ(said.size(), 1u);
+    UsageFile unreadable = Store();
+    EXPECT_EQ(unreadable.Load("2026-12-13"), std::nullopt);
+    EXPECT_TRUE(unreadable.Problem().Contains("cannot be read")) << unreadable.Problem();
+    EXPECT_TRUE(said.empty());
 }
 
 

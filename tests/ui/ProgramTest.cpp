@@ -143,7 +143,7 @@ class ProgramTimeTest : public ProgramTest
 protected:
     static wxString Today() { return LocalTimeAt(std::time(nullptr)).day; }
     std::filesystem::path UsageFilePath() const { return ConfigHome() / "Tovia Skyquill" / "usage.ini"; }
-    std::int64_t Used() const { return UsageFile(UsageFilePath(), nullptr).Load(Today()).seconds; }
+    std::int64_t Used() const { return UsageFile(UsageFilePath(), nullptr).Load(Today()).value_or(DayUsage{}).seconds; }
 
     // A day with a one-minute allowance of which `used` seconds are gone.
     void Allow(std::int64_t used)
