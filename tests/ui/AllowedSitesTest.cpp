@@ -207,6 +207,27 @@ TEST_F(AllowedSitesTest, TheParentKeepsTheListInTheAllowedSitesWindowBehindThePa
     EXPECT_TRUE(CaptionBecomes("Elsewhere - Pipwander"));
 }
 
+TEST_F(AllowedSitesTest, AnEncodedSeparatorBelowAnAllowedPathIsNeverRequested)
+{
+    // The start page's whole host is always allowed; the path rule's refusals still hold on it.
+    allowed.Serve("/kids/games.html", "<html><head><title>Games</title></head><body>"
+                                      "<a id='slash' href='/kids/..%2Fadmin/x' style='display:block;height:40px'>s</a>"
+                                      "<a id='backslash' href='/kids/..%5Cadmin/x' style='display:block;height:40px'>b</a>"
+                                      "</body></html>");
+    Settings::ForCurrentUser().SetAllowedSites("127.0.0.1/kids");
+    TheProgram().LoadSettings();
+    ASSERT_TRUE(FilterInForce());
+    for (const char* id : {"slash", "backslash"}) {
+        SCOPED_TRACE(id);
+        window->Browser().Navigate(allowed.Url("/kids/games.html"));
+        ASSERT_TRUE(CaptionBecomes("Games - Pipwander"));
+        ClickElement(id);
+        EXPECT_TRUE(CaptionBecomes("Not on your list - Pipwander"));
+    }
+    EXPECT_EQ(allowed.Requests("/kids/..%2Fadmin/x"), 0);
+    EXPECT_EQ(allowed.Requests("/kids/..%5Cadmin/x"), 0);
+}
+
 TEST_F(AllowedSitesTest, ABlockedFrameStaysEmptyAndThePageAroundItStays)
 {
     window->Browser().Navigate(allowed.Url("/framed.html"));
