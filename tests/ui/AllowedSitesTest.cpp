@@ -17,6 +17,8 @@
 #include <wx/uiaction.h>
 #include <wx/webview.h>
 
+#include <filesystem>
+
 namespace {
 
 class AllowedSitesTest : public UiTest
@@ -226,6 +228,25 @@ TEST_F(AllowedSitesTest, AnEncodedSeparatorBelowAnAllowedPathIsNeverRequested)
     }
     EXPECT_EQ(allowed.Requests("/kids/..%2Fadmin/x"), 0);
     EXPECT_EQ(allowed.Requests("/kids/..%5Cadmin/x"), 0);
+}
+
+TEST_F(AllowedSitesTest, OnlyTheFilterOfTheRulesInForceIsKept)
+{
+    const std::filesystem::path store = Home() / ".cache" / "Tovia Skyquill" / "filters";
+    const auto compiled = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(store))
+            if (entry.path().filename().string().find("allowed-sites") != std::string::npos)
+                names.push_back(entry.path().filename().string());
+        return names;
+    };
+    for (const char* rules : {"127.0.0.1 one.example", "127.0.0.1 two.example"}) {
+        Settings::ForCurrentUser().SetAllowedSites(rules);
+        TheProgram().LoadSettings();
+        ASSERT_TRUE(FilterInForce());
+    }
+    EXPECT_TRUE(RunUntil([&] { return compiled().size() == 1; }, 5000))
+        << "left: " << ::testing::PrintToString(compiled());
 }
 
 TEST_F(AllowedSitesTest, ABlockedFrameStaysEmptyAndThePageAroundItStays)

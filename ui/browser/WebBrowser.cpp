@@ -364,7 +364,16 @@ void EngineLock::FilterCompiled(GObject* store, GAsyncResult* result, gpointer d
             gchar** ids = webkit_user_content_filter_store_fetch_identifiers_finish(filters, fetched);
             for (gchar** id = ids; id && *id; ++id)
                 if (*current != *id && g_str_has_prefix(*id, "allowed-sites"))
-                    webkit_user_content_filter_store_remove(filters, *id, nullptr, nullptr, nullptr);
+                    webkit_user_content_filter_store_remove(
+                        filters, *id, nullptr,
+                        +[](GObject* source, GAsyncResult* removed, gpointer) {
+                            // One that is gone already, or in use by another copy, stays for the next time.
+                            GError* error = nullptr;
+                            webkit_user_content_filter_store_remove_finish(WEBKIT_USER_CONTENT_FILTER_STORE(source),
+                                                                           removed, &error);
+                            g_clear_error(&error);
+                        },
+                        nullptr);
             g_strfreev(ids);
         },
         new std::string(self->m_filterId));
