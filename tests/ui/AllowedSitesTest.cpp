@@ -27,6 +27,10 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
+        if (cacheUnusable) {
+            std::filesystem::create_directories(Home() / ".cache");
+            WriteWholeFile(Home() / ".cache" / "Tovia Skyquill", "a file where the program's cache folder would be");
+        }
         blocked.Serve("/page.html", "<html><head><title>Elsewhere</title></head><body>away</body></html>");
         const std::string away = blocked.Url("/page.html").utf8_string();
         allowed.Serve("/start.html", "<html><head><title>Start</title></head><body>"
@@ -47,7 +51,8 @@ protected:
         window = &TheProgram().Browser();
         window->Show();
         ASSERT_TRUE(CaptionBecomes("Start - Pipwander"));
-        ASSERT_TRUE(FilterInForce());
+        if (!cacheUnusable)
+            ASSERT_TRUE(FilterInForce());
     }
 
     // The engine compiles the rules into its filter in the background.
@@ -65,6 +70,13 @@ protected:
     LoopbackServer allowed;
     LoopbackServer blocked{"127.0.0.2"};
     frmBrowser* window = nullptr;
+    bool cacheUnusable = false;  // set before SetUp: the engine's filters cannot be kept in the cache
+};
+
+class AllowedSitesWithoutCacheTest : public AllowedSitesTest
+{
+protected:
+    AllowedSitesWithoutCacheTest() { cacheUnusable = true; }
 };
 
 TEST_F(AllowedSitesTest, AnAllowedSiteOpensAndABlockedOneShowsTheBlockPageWithoutBeingAsked)
@@ -247,6 +259,17 @@ TEST_F(AllowedSitesTest, OnlyTheFilterOfTheRulesInForceIsKept)
     }
     EXPECT_TRUE(RunUntil([&] { return compiled().size() == 1; }, 5000))
         << "left: " << ::testing::PrintToString(compiled());
+}
+
+TEST_F(AllowedSitesWithoutCacheTest, ABlockedLinkStillShowsTheBlockPageAndIsRecorded)
+{
+    EXPECT_TRUE(FilterInForce());
+    ClickElement("away");
+    EXPECT_TRUE(CaptionBecomes("Not on your list - Pipwander"));
+    EXPECT_EQ(blocked.Requests("/page.html"), 0);
+    const std::vector<BlockedVisit> recorded = TheProgram().Activity().RecentBlocked();
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0].address, blocked.Url("/page.html"));
 }
 
 TEST_F(AllowedSitesTest, ABlockedFrameStaysEmptyAndThePageAroundItStays)

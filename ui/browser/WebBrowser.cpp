@@ -13,6 +13,7 @@
 #include <wx/webview.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <utility>
 #include <glob.h>
@@ -131,7 +132,10 @@ private:
     // Loads the filter of m_sites from the store, or compiles it.
     void LoadFilter();
     void UseFilter(WebKitUserContentFilter* filter);
-    static WebKitUserContentFilterStore* FilterStore();
+    // The store in the user's cache, or in a private temporary folder once that failed.
+    WebKitUserContentFilterStore* FilterStore() const;
+    // The cache cannot keep the filter: it is compiled in a temporary folder instead.
+    bool UseTemporaryStore();
     // Whether the filter store answered too late: the lock is gone, or newer
     // limits replaced these. Clears the error; drops the filter then.
     static bool TooLate(GError*& error, WebKitUserContentFilter* filter);
@@ -181,6 +185,8 @@ private:
     std::string m_filterRules;                     // the engine's text of the filter being loaded
     std::string m_filterId;                        // its name in the store: the same rules, the same name
     GCancellable* m_filterCompile = nullptr;       // while the filter of m_sites is on its way
+    bool m_filterFailed = false;                   // no filter could be made: blocked pages are shown as such
+    std::string m_temporaryStore;                  // the filters' folder when the cache's failed, removed with the lock
     bool m_filterQueued = false;                   // LoadFilter waits for the event loop
     bool m_timeClosed = false;
     bool m_videoPlaying = false;                   // as the page last answered
@@ -258,6 +264,10 @@ EngineLock::~EngineLock()
             g_object_unref(pending);
         }
     }
+    if (!m_temporaryStore.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_temporaryStore, ignored);
+    }
 }
 
 void EngineLock::SetSiteLimits(std::shared_ptr<const SiteLimits> limits)
@@ -273,6 +283,7 @@ void EngineLock::SetSiteLimits(std::shared_ptr<const SiteLimits> limits)
     }
     webkit_user_content_manager_remove_all_filters(webkit_web_view_get_user_content_manager(m_view));
     m_filterReady = false;
+    m_filterFailed = false;
     if (!m_sites)
         return;
 
@@ -314,10 +325,24 @@ bool EngineLock::TooLate(GError*& error, WebKitUserContentFilter* filter)
     return cancelled;
 }
 
-WebKitUserContentFilterStore* EngineLock::FilterStore()
+WebKitUserContentFilterStore* EngineLock::FilterStore() const
 {
+    if (!m_temporaryStore.empty())
+        return webkit_user_content_filter_store_new(m_temporaryStore.c_str());
     return webkit_user_content_filter_store_new(
         (UserCacheHome() / std::string(ApplicationInfo::AppTitle.utf8_str()) / "filters").c_str());
+}
+
+bool EngineLock::UseTemporaryStore()
+{
+    if (!m_temporaryStore.empty())
+        return false;  // that failed too
+    gchar* folder = g_dir_make_tmp("tovia-skyquill-filters-XXXXXX", nullptr);
+    if (!folder)
+        return false;
+    m_temporaryStore = folder;
+    g_free(folder);
+    return true;
 }
 
 void EngineLock::FilterLoaded(GObject* store, GAsyncResult* result, gpointer data)
@@ -350,9 +375,22 @@ void EngineLock::FilterCompiled(GObject* store, GAsyncResult* result, gpointer d
     if (TooLate(error, filter))
         return;
     auto* self = static_cast<EngineLock*>(data);
+    if (!filter && self->UseTemporaryStore()) {
+        // The cache folder cannot be written (a file in its place, a full disk): the filter is needed all the same.
+        WebKitUserContentFilterStore* temporary = self->FilterStore();
+        GBytes* bytes = g_bytes_new(self->m_filterRules.data(), self->m_filterRules.size());
+        webkit_user_content_filter_store_save(temporary, self->m_filterId.c_str(), bytes, self->m_filterCompile,
+                                              &EngineLock::FilterCompiled, self);
+        g_bytes_unref(bytes);
+        g_object_unref(temporary);
+        return;
+    }
     g_clear_object(&self->m_filterCompile);
-    if (!filter)
-        return;  // blocked navigations stay refused outright; the next settings load tries again
+    if (!filter) {
+        // Nothing stops a blocked page but the program: it shows the block page, frames included.
+        self->m_filterFailed = true;
+        return;  // the next settings load tries again
+    }
     self->UseFilter(filter);
 
     // Filters of earlier rules are of no more use.
@@ -552,7 +590,7 @@ gboolean EngineLock::DecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision
             return TRUE;
         }
         // What the program itself opens is the main document: no need to wait for the filter.
-        if (verdict == Verdict::Block && (kind == PageRequest::OpenWindow || byProgram)) {
+        if (verdict == Verdict::Block && (kind == PageRequest::OpenWindow || byProgram || self->m_filterFailed)) {
             webkit_policy_decision_ignore(decision);
             self->ShowBlocked(uri);
             return TRUE;
