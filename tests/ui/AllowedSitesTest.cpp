@@ -272,6 +272,52 @@ TEST_F(AllowedSitesWithoutCacheTest, ABlockedLinkStillShowsTheBlockPageAndIsReco
     EXPECT_EQ(recorded[0].address, blocked.Url("/page.html"));
 }
 
+TEST_F(AllowedSitesTest, NothingShownBeforeTheModeCameOnComesBackWithBack)
+{
+    // A page that keeps calling its own site, visited while the mode was off.
+    blocked.Serve("/keeps.html", "<html><head><title>Keeps</title></head><body>"
+                                 "<a id='next' href='" + allowed.Url("/next.html").utf8_string() +
+                                 "' style='display:block;height:40px'>next</a>"
+                                 "<script>setInterval(() => { new Image().src = '/ping?' + Date.now(); }, 100);</script>"
+                                 "</body></html>");
+    const auto pings = [&] { return blocked.RequestsStartingWith("/ping"); };
+    Settings::ForCurrentUser().SetOnlyAllowedSites(false);
+    TheProgram().LoadSettings();
+    window->Browser().Navigate(blocked.Url("/keeps.html"));
+    ASSERT_TRUE(CaptionBecomes("Keeps - Pipwander"));
+    ClickElement("next");
+    ASSERT_TRUE(CaptionBecomes("Next - Pipwander"));
+
+    Settings::ForCurrentUser().SetOnlyAllowedSites(true);
+    TheProgram().LoadSettings();
+    ASSERT_TRUE(FilterInForce());
+    const int pingsBefore = pings();
+    wxString ignored;
+    View()->RunScript("history.back()", &ignored);
+    EXPECT_TRUE(CaptionBecomes("Not on your list - Pipwander"));
+    Pump(1000);
+    EXPECT_EQ(window->GetTitle(), "Not on your list - Pipwander");
+    EXPECT_EQ(pings(), pingsBefore) << "the blocked page runs no more";
+}
+
+TEST_F(AllowedSitesTest, ABlockedPageShownWhenTheModeComesOnGivesWayToTheBlockPage)
+{
+    blocked.Serve("/keeps.html", "<html><head><title>Keeps</title></head><body>"
+                                 "<script>setInterval(() => { new Image().src = '/ping?' + Date.now(); }, 100);</script>"
+                                 "</body></html>");
+    Settings::ForCurrentUser().SetOnlyAllowedSites(false);
+    TheProgram().LoadSettings();
+    window->Browser().Navigate(blocked.Url("/keeps.html"));
+    ASSERT_TRUE(CaptionBecomes("Keeps - Pipwander"));
+
+    Settings::ForCurrentUser().SetOnlyAllowedSites(true);
+    TheProgram().LoadSettings();
+    EXPECT_TRUE(CaptionBecomes("Not on your list - Pipwander"));
+    const int pings = blocked.RequestsStartingWith("/ping");
+    Pump(1000);
+    EXPECT_EQ(blocked.RequestsStartingWith("/ping"), pings);
+}
+
 TEST_F(AllowedSitesTest, ABlockedFrameStaysEmptyAndThePageAroundItStays)
 {
     window->Browser().Navigate(allowed.Url("/framed.html"));

@@ -275,8 +275,17 @@ void EngineLock::SetSiteLimits(std::shared_ptr<const SiteLimits> limits)
     // Settings load often (every saved change); the same rules keep their filter.
     const bool same = limits && m_sites && *limits == *m_sites && (m_filterReady || m_filterCompile);
     m_sites = std::move(limits);
+    // A page kept for Back and Forward would come back without a request and
+    // go on running; none is kept while the mode is on, and those kept go.
+    webkit_settings_set_enable_page_cache(webkit_web_view_get_settings(m_view), !m_sites);
     if (same)
         return;
+    // Nothing shown from before the rules changed may stay, if they block it.
+    const wxString shown = CurrentUri();
+    const wxString scheme = shown.BeforeFirst(':').Lower();
+    if (m_sites && (scheme == "http" || scheme == "https" || scheme == "blob") &&
+        DecidePageRequest({.kind = PageRequest::Navigate, .uri = shown, .sites = m_sites.get()}) == Verdict::Block)
+        ShowBlocked(shown);
     if (m_filterCompile) {
         g_cancellable_cancel(m_filterCompile);
         g_clear_object(&m_filterCompile);
@@ -581,8 +590,11 @@ gboolean EngineLock::DecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision
         // A blocked page or frame of the web: the engine's filter stops it before
         // anything is requested, and only the main document's failure is reported,
         // which shows the block page. This callback cannot tell a frame apart.
+        // A page from history may come back from the engine's page cache, unseen by its filter.
+        const bool fromHistory = kind == PageRequest::Navigate && webkit_navigation_action_get_navigation_type(action) ==
+                                                                      WEBKIT_NAVIGATION_TYPE_BACK_FORWARD;
         const bool filtered = verdict == Verdict::Block && kind == PageRequest::Navigate && self->m_filterReady &&
-                              (uri.StartsWith("http:") || uri.StartsWith("https:"));
+                              !fromHistory && (uri.StartsWith("http:") || uri.StartsWith("https:"));
         if (filtered && webkit_navigation_action_is_redirect(action))
             self->m_blockedRedirect = uri;  // the failure will name where the redirect came from
         if (verdict == Verdict::Allow || filtered) {
@@ -590,7 +602,8 @@ gboolean EngineLock::DecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision
             return TRUE;
         }
         // What the program itself opens is the main document: no need to wait for the filter.
-        if (verdict == Verdict::Block && (kind == PageRequest::OpenWindow || byProgram || self->m_filterFailed)) {
+        if (verdict == Verdict::Block &&
+            (kind == PageRequest::OpenWindow || byProgram || fromHistory || self->m_filterFailed)) {
             webkit_policy_decision_ignore(decision);
             self->ShowBlocked(uri);
             return TRUE;
