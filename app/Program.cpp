@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 namespace {
 
@@ -73,9 +74,14 @@ Program::~Program()
 void Program::LoadSettings()
 {
     const SavedSettings saved = m_settings.Read();
-    m_loaded = saved.Loaded();
+    const LoadedSettingsRecord before = std::exchange(m_loaded, saved.Loaded());
     m_limitsStale = true;
     // A file that stops being readable does not lift limits already in force.
+    if (!saved.Readable() && m_timeRulesRead && before.OnlyAllowedSites) {
+        m_loaded.OnlyAllowedSites = true;
+        m_loaded.AllowedSites = before.AllowedSites;
+        m_loaded.AllowedToday = before.AllowedToday;
+    }
     if (saved.Readable() || !m_timeRulesRead)
         m_timeRules = TimeLimits::Parse(m_loaded.DailyMinutes, m_loaded.Bedtime);
     m_timeRulesRead = m_timeRulesRead || saved.Readable();

@@ -318,6 +318,22 @@ TEST_F(AllowedSitesTest, ABlockedPageShownWhenTheModeComesOnGivesWayToTheBlockPa
     EXPECT_EQ(blocked.RequestsStartingWith("/ping"), pings);
 }
 
+TEST_F(AllowedSitesTest, TheAdministratorsModeStaysOnWhenTheirFileBreaks)
+{
+    Settings::ForCurrentUser().SetOnlyAllowedSites(false);
+    WriteSystemSettingsFile("[Settings]\nOnlyAllowedSites=1\nAllowedSites=127.0.0.1\n"
+                            "[Locked]\nOnlyAllowedSites=1\nAllowedSites=1\n");
+    TheProgram().LoadSettings();
+    ASSERT_NE(TheProgram().Limits(), nullptr);
+    WriteSystemSettingsFile("[Settings]\nOnlyAllowedSites=1\n[Locked\n");
+    TheProgram().LoadSettings();
+    EXPECT_NE(TheProgram().Limits(), nullptr) << "a damaged file lifts no limit already in force";
+    ASSERT_TRUE(FilterInForce());
+    ClickElement("away");
+    EXPECT_TRUE(CaptionBecomes("Not on your list - Pipwander"));
+    EXPECT_EQ(blocked.Requests("/page.html"), 0);
+}
+
 TEST_F(AllowedSitesTest, ABlockedFrameStaysEmptyAndThePageAroundItStays)
 {
     window->Browser().Navigate(allowed.Url("/framed.html"));
