@@ -174,8 +174,20 @@ void Program::ChildInput()
     m_lastInput = m_clock();
 }
 
+bool Program::Locked(GrownUpChoice choice) const
+{
+    return GrownUpChoiceLocked(choice, m_settings.Read().Locks());
+}
+
+bool Program::Locked(MoreTime more) const
+{
+    return MoreTimeLocked(more, m_settings.Read().Locks(), m_timeRules, LocalTimeAt(m_clock()));
+}
+
 void Program::GiveMoreTime(MoreTime more)
 {
+    if (Locked(more))
+        return;
     m_counter.SetUsage(::GiveMoreTime(m_counter.Usage(), more, m_timeRules, LocalTimeAt(m_clock())));
     SaveUsage(true);
     ApplyTime();
@@ -184,6 +196,9 @@ void Program::GiveMoreTime(MoreTime more)
 bool Program::AllowBlocked(const wxString& address, GrownUpChoice choice)
 {
     const SavedSettings saved = m_settings.Read();
+    // A locked list takes no site in through a key the administrator left open.
+    if (GrownUpChoiceLocked(choice, saved.Locks()))
+        return false;
     switch (choice) {
     case GrownUpChoice::AllowSiteAlways:
         m_settings.SetAllowedSites((saved.AllowedSites() + " " + SiteRuleFor(address)).Trim(false));
@@ -292,8 +307,11 @@ void Program::ShowTimeLimits()
         m_timeLimits = new frmTimeLimits(
             m_settings, [this] { LoadSettings(); },
             [this] {
-                return frmTimeLimits::Today{m_counter.UsedSeconds(),
-                                            DecideTime(m_timeRules, m_counter.Usage(), LocalTimeAt(m_clock()))};
+                frmTimeLimits::Today today{m_counter.UsedSeconds(),
+                                           DecideTime(m_timeRules, m_counter.Usage(), LocalTimeAt(m_clock()))};
+                for (size_t n = 0; n < today.moreTimeLocked.size(); ++n)
+                    today.moreTimeLocked[n] = Locked(static_cast<MoreTime>(n));
+                return today;
             },
             [this](MoreTime more) { GiveMoreTime(more); });
     m_timeLimits->ShowSaved();

@@ -1,6 +1,7 @@
 // The allowed-sites mode end to end: an allowed site on 127.0.0.1, a site the
 // parent has not allowed on 127.0.0.2. Nothing may ever reach the second.
 #include "Program.h"
+#include "activityview/frmActivity.h"
 #include "allowedsites/frmAllowedSites.h"
 #include "browser/WebBrowser.h"
 #include "browser/frmBrowser.h"
@@ -331,6 +332,37 @@ TEST_F(AllowedSitesTest, TheAdministratorsModeStaysOnWhenTheirFileBreaks)
     ASSERT_TRUE(FilterInForce());
     ClickElement("away");
     EXPECT_TRUE(CaptionBecomes("Not on your list - Pipwander"));
+    EXPECT_EQ(blocked.Requests("/page.html"), 0);
+}
+
+TEST_F(AllowedSitesTest, ALockedListLetsNoSiteInThroughAKeyLeftOpen)
+{
+    Settings::ForCurrentUser().SetParentalHash(HashPassword("owl"));
+    WriteSystemSettingsFile("[Settings]\nOnlyAllowedSites=1\nAllowedSites=127.0.0.1\n"
+                            "[Locked]\nOnlyAllowedSites=1\nAllowedSites=1\n");
+    TheProgram().LoadSettings();
+    ClickElement("away");
+    ASSERT_TRUE(CaptionBecomes("Not on your list - Pipwander"));
+
+    ChoiceSeen seen;
+    wxTEST_DIALOG(ClickElement("ask"); Pump(300), ExpectPrompt("owl"),
+                  ExpectChoice(int(GrownUpChoice::AllowSiteToday), &seen));
+    EXPECT_EQ(seen.enabled, (std::vector<bool>{false, false, false, true}));
+    EXPECT_EQ(seen.toolTips[2], "Set by the administrator");
+    Pump(700);
+    EXPECT_EQ(window->GetTitle(), "Not on your list - Pipwander");
+    for (GrownUpChoice choice : {GrownUpChoice::AllowSiteToday, GrownUpChoice::AllowPageOnly})
+        EXPECT_FALSE(TheProgram().AllowBlocked(blocked.Url("/page.html"), choice));
+    EXPECT_EQ(Settings::ForCurrentUser().Read().AllowedToday(), "");
+    EXPECT_FALSE(TheProgram().Limits()->parentRules.Allows(blocked.Url("/page.html")));
+
+    TheProgram().ShowActivity();
+    frmActivity* activity = TheProgram().ActivityWindow();
+    ASSERT_NE(activity, nullptr);
+    auto* allow = Find<wxButton>(activity, "Allow its &site");
+    ASSERT_NE(allow, nullptr);
+    EXPECT_FALSE(allow->IsEnabled());
+    EXPECT_EQ(allow->GetToolTipText(), "Set by the administrator");
     EXPECT_EQ(blocked.Requests("/page.html"), 0);
 }
 
