@@ -922,12 +922,16 @@ WebBrowser::WebBrowser(wxWindow* parent, const wxString& firstAddress)
     m_view = wxWebView::New(parent, wxID_ANY, first);
     m_engine = std::make_unique<EngineLock>(*this, m_view, first);
     m_view->Bind(wxEVT_WEBVIEW_TITLE_CHANGED, [this](wxWebViewEvent& event) {
-        if (m_titleChange)
+        // The engine empties the title as the next document comes in, before
+        // it says so: that is no title of the shown one. The next one's
+        // arrival is reported below, titled or not.
+        if (m_titleChange && !event.GetString().empty())
             m_titleChange(event.GetString());
     });
     m_view->Bind(wxEVT_WEBVIEW_NAVIGATED, [this](wxWebViewEvent& event) {
         // A document without a title never raises a title change of its own.
         event.Skip();
+        m_shown = m_view->GetCurrentURL();
         if (m_titleChange)
             m_titleChange(m_view->GetCurrentTitle());
     });
@@ -938,6 +942,11 @@ WebBrowser::~WebBrowser() = default;
 void WebBrowser::Navigate(const wxString& address)
 {
     m_engine->LoadFromProgram(ResolveAddress(address));
+}
+
+wxString WebBrowser::ShownAddress() const
+{
+    return m_shown;
 }
 
 wxString WebBrowser::LocationName() const

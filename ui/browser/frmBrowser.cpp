@@ -282,7 +282,7 @@ void frmBrowser::WebBrowser1_TitleChange(const wxString&)
 {
     // The caption names the location as the browser sees it, not the event's text.
     SetTitle(WebBrowser1->LocationName() + kCaptionSuffix);
-    m_host.PageShown(WebBrowser1->Control()->GetCurrentURL(), WebBrowser1->Control()->GetCurrentTitle());
+    m_host.PageShown(WebBrowser1->ShownAddress(), WebBrowser1->Control()->GetCurrentTitle());
 }
 
 void frmBrowser::mnuHelp_Click()
