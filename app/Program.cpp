@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 namespace {
 
@@ -84,9 +85,14 @@ Program::~Program()
 void Program::LoadSettings()
 {
     const SavedSettings saved = m_settings.Read();
-    m_loaded = saved.Loaded();
+    const LoadedSettingsRecord before = std::exchange(m_loaded, saved.Loaded());
     m_limitsStale = true;
     // A file that stops being readable does not lift limits already in force.
+    if (!saved.Readable() && m_timeRulesRead && before.OnlyAllowedSites) {
+        m_loaded.OnlyAllowedSites = true;
+        m_loaded.AllowedSites = before.AllowedSites;
+        m_loaded.AllowedToday = before.AllowedToday;
+    }
     if (saved.Readable() || !m_timeRulesRead)
         m_time.SetLimits(TimeLimits::Parse(m_loaded.DailyMinutes, m_loaded.Bedtime));
     m_timeRulesRead = m_timeRulesRead || saved.Readable();
@@ -193,8 +199,20 @@ void Program::ChildInput()
     m_time.Input();
 }
 
+bool Program::Locked(GrownUpChoice choice) const
+{
+    return GrownUpChoiceLocked(choice, m_settings.Read().Locks());
+}
+
+bool Program::Locked(MoreTime more) const
+{
+    return MoreTimeLocked(more, m_settings.Read().Locks(), m_time.Limits(), m_time.Now());
+}
+
 void Program::GiveMoreTime(MoreTime more)
 {
+    if (Locked(more))
+        return;
     m_time.GiveMoreTime(more);
     ApplyTime();
 }
@@ -202,6 +220,9 @@ void Program::GiveMoreTime(MoreTime more)
 bool Program::AllowBlocked(const wxString& address, GrownUpChoice choice)
 {
     const SavedSettings saved = m_settings.Read();
+    // A locked list takes no site in through a key the administrator left open.
+    if (GrownUpChoiceLocked(choice, saved.Locks()))
+        return false;
     switch (choice) {
     case GrownUpChoice::AllowSiteAlways:
         m_settings.SetAllowedSites((saved.AllowedSites() + " " + SiteRuleFor(address)).Trim(false));
@@ -310,7 +331,10 @@ void Program::ShowTimeLimits()
         m_timeLimits = new frmTimeLimits(
             m_settings, [this] { LoadSettings(); },
             [this] {
-                return frmTimeLimits::Today{m_time.Usage().seconds, m_time.Status()};
+                frmTimeLimits::Today today{m_time.Usage().seconds, m_time.Status()};
+                for (size_t n = 0; n < today.moreTimeLocked.size(); ++n)
+                    today.moreTimeLocked[n] = Locked(static_cast<MoreTime>(n));
+                return today;
             },
             [this](MoreTime more) { GiveMoreTime(more); });
     m_timeLimits->ShowSaved();

@@ -70,6 +70,8 @@ public:
     const LoadedSettingsRecord& LoadedSettings() const override { return m_loaded; }
     std::shared_ptr<const SiteLimits> Limits() const override;
     bool AllowBlocked(const wxString& address, GrownUpChoice choice) override;
+    bool Locked(GrownUpChoice choice) const override;
+    bool Locked(MoreTime more) const override;
     void RecordBlocked(const wxString& address) override;
     void PageShown(const wxString& address, const wxString& title) override;
     void ChildInput() override;

@@ -59,6 +59,13 @@ wxString SavedSettings::KeepActivityDays() const
     return Value(modSettings::KeepActivityDaysKey);
 }
 
+LockedLimits SavedSettings::Locks() const
+{
+    const auto locked = [this](const wxString& key) { return !Readable() || Locked(key); };
+    return {locked(modSettings::AllowedSitesKey), locked(modSettings::AllowedTodayKey),
+            locked(modSettings::DailyMinutesKey), locked(modSettings::BedtimeKey)};
+}
+
 LoadedSettingsRecord SavedSettings::Loaded() const
 {
     LoadedSettingsRecord loaded;

@@ -37,6 +37,9 @@ public:
     wxString Bedtime() const;
     wxString KeepActivityDays() const;  // ActivityDaysKept reads it
 
+    // What the parent may not loosen now.
+    LockedLimits Locks() const;
+
     // Every value LoadSettings reads: all but the password.
     LoadedSettingsRecord Loaded() const;
 

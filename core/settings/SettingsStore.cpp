@@ -211,10 +211,15 @@ SettingsSnapshot SettingsStore::Load(const wxString& app) const
 {
     SystemFile system = LoadSystemFile(m_systemDirs, app);
     if (!system.problem.empty()) {
+        // Its defaults and locks are lost, but not the user's own limits: what
+        // the user's file holds stays in use, read as it is and never replaced.
         SettingsSnapshot snapshot;
         snapshot.m_problem = system.problem;
-        ReportOnce(system.path, system.problem + " The built-in settings are in use, and the parent's commands stay "
-                                                 "closed until it can be read.");
+        ReportOnce(system.path, system.problem + " Only this user's own settings are in use, and the parent's "
+                                                 "commands stay closed until it can be read.");
+        LoadedFile own = LoadFile(FileFor(app));
+        if (own.state == LoadedFile::State::Good || own.state == LoadedFile::State::Damaged)
+            snapshot.m_config = std::move(own.config);
         return snapshot;
     }
     if (!system.path.empty())

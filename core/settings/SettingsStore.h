@@ -11,8 +11,8 @@
 class wxFileConfig;
 
 // One reading of a settings file: its values, or why it could not be read.
-// A file that cannot be read serves no values; whoever guards something with
-// a setting must refuse while Readable() is false rather than trust a default.
+// A user's file that cannot be read serves no values; whoever guards something
+// with a setting must refuse while Readable() is false rather than trust a value.
 class SettingsSnapshot
 {
 public:
@@ -54,8 +54,8 @@ private:
 // An administrator's file of the same name under a system configuration
 // folder ("/etc/xdg/APP/settings.ini") gives every user's defaults, and its
 // [Locked] group ("Key=1") locks keys to its values: they cannot be written.
-// It is only ever read; if it cannot be read, or is damaged, no value can be
-// trusted and the snapshot is unreadable.
+// It is only ever read; if it cannot be read, or is damaged, its locks cannot
+// be known: the snapshot is unreadable, and serves the user's own values alone.
 class SettingsStore
 {
 public:

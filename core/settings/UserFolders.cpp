@@ -45,18 +45,24 @@ fs::path UserCacheHome()
 
 std::vector<fs::path> SystemConfigDirs()
 {
-    std::vector<fs::path> dirs;
+    // The system's own folder always, and first: whoever starts the program
+    // may name more folders, never take the administrator's away.
+    const fs::path system = "/etc/xdg";
+    std::vector<fs::path> dirs{system};
     if (const char* value = std::getenv("XDG_CONFIG_DIRS")) {
         std::string list = value;
         for (size_t start = 0; start <= list.size();) {
             const size_t end = std::min(list.find(':', start), list.size());
             const std::string entry = list.substr(start, end - start);
-            if (!entry.empty() && entry[0] == '/')
-                dirs.emplace_back(entry);
             start = end + 1;
+            if (entry.empty() || entry[0] != '/')
+                continue;
+            fs::path dir = fs::path(entry).lexically_normal();
+            if (!dir.has_filename() && dir != dir.root_path())
+                dir = dir.parent_path();  // "/etc/xdg/" is "/etc/xdg"
+            if (std::find(dirs.begin(), dirs.end(), dir) == dirs.end())
+                dirs.push_back(dir);
         }
     }
-    if (dirs.empty())
-        dirs.emplace_back("/etc/xdg");
     return dirs;
 }

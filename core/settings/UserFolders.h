@@ -9,6 +9,6 @@ std::filesystem::path UserConfigHome();  // $XDG_CONFIG_HOME, or ~/.config
 std::filesystem::path UserDataHome();    // $XDG_DATA_HOME, or ~/.local/share
 std::filesystem::path UserCacheHome();   // $XDG_CACHE_HOME, or ~/.cache
 
-// The system's configuration folders, most important first: the absolute
-// entries of $XDG_CONFIG_DIRS, or /etc/xdg.
+// The system's configuration folders, most important first: /etc/xdg always,
+// then the other absolute entries of $XDG_CONFIG_DIRS.
 std::vector<std::filesystem::path> SystemConfigDirs();

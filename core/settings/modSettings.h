@@ -27,6 +27,16 @@ struct LoadedSettingsRecord
     wxString KeepActivityDays;
 };
 
+// The limits the parent may not loosen from the running program: those the
+// administrator locks, and every one while the settings cannot be read.
+struct LockedLimits
+{
+    bool allowedSites = false;  // no site may be let in, by any way
+    bool allowedToday = false;
+    bool dailyMinutes = false;
+    bool bedtime = false;
+};
+
 namespace modSettings {
 
 // Every value lives in this section under the application title.

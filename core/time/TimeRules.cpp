@@ -174,6 +174,17 @@ wxArrayString MoreTimeTexts()
     return texts;
 }
 
+bool MoreTimeLocked(MoreTime more, const LockedLimits& locks, const TimeLimits& limits, const LocalTime& now)
+{
+    // What each would loosen, as GiveMoreTime below gives it.
+    const bool allowance = limits.daily.minutes[size_t(now.weekday)].has_value();
+    const auto& bedtime = limits.bedtime.bedtime;
+    const bool inBedtime = bedtime && InBedtime(*bedtime, now.secondOfDay / 60);
+    if (more == MoreTime::NoLimitToday)
+        return (locks.dailyMinutes && allowance) || (locks.bedtime && bedtime);
+    return (locks.dailyMinutes && allowance) || (locks.bedtime && inBedtime);
+}
+
 DayUsage GiveMoreTime(DayUsage usage, MoreTime more, const TimeLimits& limits, const LocalTime& now)
 {
     if (usage.day < now.day)

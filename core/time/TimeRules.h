@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/modSettings.h"
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -117,6 +119,10 @@ enum class MoreTime
 
 // The choices as the parent reads them, in the order of MoreTime.
 wxArrayString MoreTimeTexts();
+
+// Whether the choice would loosen a locked limit now: minutes go on top of
+// today's allowance and, during bedtime, keep it open; no limits lifts both.
+bool MoreTimeLocked(MoreTime more, const LockedLimits& locks, const TimeLimits& limits, const LocalTime& now);
 
 // The day's use after the parent gave more time. Minutes go on top of the
 // allowance and, during bedtime, keep it open as long.

@@ -36,6 +36,20 @@ wxArrayString GrownUpChoiceTexts()
     return texts;
 }
 
+bool GrownUpChoiceLocked(GrownUpChoice choice, const LockedLimits& locks)
+{
+    switch (choice) {
+    case GrownUpChoice::AllowSiteAlways:
+    case GrownUpChoice::AllowPageOnly:
+        return locks.allowedSites;
+    case GrownUpChoice::AllowSiteToday:
+        return locks.allowedSites || locks.allowedToday;
+    case GrownUpChoice::KeepBlocked:
+        break;
+    }
+    return false;
+}
+
 wxString SiteRuleFor(const wxString& address)
 {
     const auto uri = ParseWeb(address);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/modSettings.h"
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -14,6 +16,9 @@ enum class GrownUpChoice
 
 // The choices as the parent reads them, in the order of GrownUpChoice.
 wxArrayString GrownUpChoiceTexts();
+
+// Whether the choice would let in a site past a locked list: shown greyed, and refused.
+bool GrownUpChoiceLocked(GrownUpChoice choice, const LockedLimits& locks);
 
 // The rule that lets the address's whole site through ("www.example.org"),
 // or only its page (".www.example.org/path" with the scheme); empty when the

@@ -43,26 +43,15 @@ std::string JsonString(const std::string& text)
     return quoted + "\"";
 }
 
-} // namespace
-
-std::vector<std::string> UrlFiltersOf(const SiteRule& rule)
+// "^scheme://host[:port]" for each scheme the rule covers, where its paths begin.
+std::vector<std::string> SitePrefixesOf(const SiteRule& rule)
 {
-    if (!rule.valid)
-        return {};
     const bool ipv6 = rule.host.find(':') != std::string::npos;
     const std::string host = ipv6 ? "\\[" + RegexEscaped(rule.host) + "\\]" : RegexEscaped(rule.host);
     // Labels before the host, each ending on a dot: a label boundary.
     const std::string subdomains = rule.subdomains ? "([^./:@?#]+\\.)*" : "";
 
-    std::string path = "/";
-    if (!rule.path.empty() && rule.path != "/") {
-        path = RegexEscaped(EncodedPath(rule.path));
-        // A prefix on a segment boundary: the path ends here, or goes on after "/", "?" or "#".
-        if (!rule.path.ends_with('/'))
-            path += "([/?#].*)?$";
-    }
-
-    std::vector<std::string> patterns;
+    std::vector<std::string> prefixes;
     for (const std::string scheme : {"http", "https"}) {
         if (!rule.scheme.empty() && rule.scheme != scheme)
             continue;
@@ -72,20 +61,64 @@ std::vector<std::string> UrlFiltersOf(const SiteRule& rule)
             port.clear();
         else if (rule.port >= 0)
             port = ":" + std::to_string(rule.port);
-        patterns.push_back("^" + scheme + "://" + subdomains + host + port + path);
+        prefixes.push_back("^" + scheme + "://" + subdomains + host + port);
     }
+    return prefixes;
+}
+
+bool HasPath(const SiteRule& rule)
+{
+    return !rule.path.empty() && rule.path != "/";
+}
+
+} // namespace
+
+std::vector<std::string> UrlFiltersOf(const SiteRule& rule)
+{
+    if (!rule.valid)
+        return {};
+    std::string path = "/";
+    if (HasPath(rule)) {
+        path = RegexEscaped(EncodedPath(rule.path));
+        // A prefix on a segment boundary: the path ends here, or goes on after "/", "?" or "#".
+        if (!rule.path.ends_with('/'))
+            path += "([/?#].*)?$";
+    }
+    std::vector<std::string> patterns;
+    for (const std::string& prefix : SitePrefixesOf(rule))
+        patterns.push_back(prefix + path);
+    return patterns;
+}
+
+std::vector<std::string> RefusedUrlFiltersOf(const SiteRule& rule)
+{
+    if (!rule.valid || !HasPath(rule))
+        return {};
+    // The engine's patterns have no alternatives: one for "%2F" and "%2E", one for "%5C".
+    std::vector<std::string> patterns;
+    for (const std::string& prefix : SitePrefixesOf(rule))
+        for (const char* encoded : {"%2[eEfF]", "%5[cC]"})
+            patterns.push_back(prefix + "/[^?#]*" + encoded);
     return patterns;
 }
 
 std::string SiteFilterRules(const SiteLimits& limits)
 {
+    const auto trigger = [](const std::string& pattern) {
+        return R"({"trigger":{"url-filter":)" + JsonString(pattern) +
+               R"(,"url-filter-is-case-sensitive":true,"resource-type":["document"]},)";
+    };
     std::string json = R"([{"trigger":{"url-filter":"^https?://","resource-type":["document"]},)"
                        R"("action":{"type":"block"}})";
-    for (const SiteRules* rules : {&limits.parentRules, &limits.alwaysAllowed})
+    const std::vector<const SiteRules*> lists{&limits.parentRules, &limits.alwaysAllowed};
+    for (const SiteRules* rules : lists)
         for (const SiteRule& rule : rules->Rules())
             for (const std::string& pattern : UrlFiltersOf(rule))
-                json += R"(,{"trigger":{"url-filter":)" + JsonString(pattern) +
-                        R"(,"url-filter-is-case-sensitive":true,"resource-type":["document"]},)"
-                        R"("action":{"type":"ignore-previous-rules"}})";
+                json += "," + trigger(pattern) + R"("action":{"type":"ignore-previous-rules"}})";
+    // Last, so that no rule of the same site lets these through again.
+    for (const SiteRules* rules : lists)
+        for (const SiteRule& rule : rules->Rules())
+            for (const std::string& pattern : RefusedUrlFiltersOf(rule))
+                json += "," + trigger(pattern) + R"("action":{"type":"block"}})";
     return json + "]";
 }

@@ -18,5 +18,10 @@
 // The url-filter patterns of one valid rule: one per scheme it covers.
 std::vector<std::string> UrlFiltersOf(const SiteRule& rule);
 
+// What stays blocked on the site of a rule with a path, whatever rule lets it
+// through: a percent-encoded "/", "\" or "." in the path, which the matcher
+// refuses or decodes and a server may read as a separator or a dot segment.
+std::vector<std::string> RefusedUrlFiltersOf(const SiteRule& rule);
+
 // The whole list, as the engine's JSON.
 std::string SiteFilterRules(const SiteLimits& limits);

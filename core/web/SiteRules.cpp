@@ -46,12 +46,12 @@ std::string CanonicalHost(const char* raw)
     return Owned(g_ascii_strdown(ascii.c_str(), -1));
 }
 
-// A path as compared: percent-decoded, except that an encoded "/" makes it
-// unusable (it would move the segment boundaries). The parser has already
-// resolved dot segments.
+// A path as compared: percent-decoded, except that an encoded "/" or "\"
+// makes it unusable (it would move the segment boundaries, and many servers
+// take a backslash for a slash). The parser has already resolved dot segments.
 bool DecodePath(const char* encoded, std::string& path)
 {
-    char* decoded = g_uri_unescape_string(encoded ? encoded : "", "/");
+    char* decoded = g_uri_unescape_string(encoded ? encoded : "", "/\\");
     if (!decoded)
         return false;
     path = Owned(decoded);

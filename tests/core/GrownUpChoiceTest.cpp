@@ -55,6 +55,22 @@ TEST(GrownUpChoiceTest, SitesAllowedForTodayCountOnlyOnThatDay)
     EXPECT_EQ(SiteLimitsOf(loaded, "2026-12-13"), nullptr) << "the mode is off";
 }
 
+TEST(GrownUpChoiceTest, ALockedListLetsNoSiteInByAnyChoice)
+{
+    const struct { const char* name; LockedLimits locks; bool always, page, today; } cases[] = {
+        {"nothing locked", {}, false, false, false},
+        {"the list", {.allowedSites = true}, true, true, true},
+        {"today's sites", {.allowedToday = true}, false, false, true},
+        {"only time", {.dailyMinutes = true, .bedtime = true}, false, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GrownUpChoiceLocked(GrownUpChoice::AllowSiteAlways, c.locks), c.always) << c.name;
+        EXPECT_EQ(GrownUpChoiceLocked(GrownUpChoice::AllowPageOnly, c.locks), c.page) << c.name;
+        EXPECT_EQ(GrownUpChoiceLocked(GrownUpChoice::AllowSiteToday, c.locks), c.today) << c.name;
+        EXPECT_FALSE(GrownUpChoiceLocked(GrownUpChoice::KeepBlocked, c.locks)) << c.name;
+    }
+}
+
 TEST(GrownUpChoiceTest, TheBlockPageKnowsItsAddress)
 {
     const wxString address = "https://www.videos.example/watch?v=1&list=2#t";

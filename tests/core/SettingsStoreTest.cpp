@@ -1,5 +1,7 @@
 #include "info/ApplicationInfo.h"
+#include "settings/Settings.h"
 #include "settings/SettingsStore.h"
+#include "settings/UserFolders.h"
 #include "support/ScratchHome.h"
 
 #include <cstdlib>
@@ -333,6 +335,46 @@ TEST_F(SettingsStoreTest, AnAdministratorsFileThatCannotBeTrustedKeepsEverything
     }
     fs::remove_all(SystemConfigDir());
     EXPECT_EQ(Read("DefaultPage"), "https://home.example/") << "the user's file alone once it is gone";
+}
+
+TEST_F(SettingsStoreTest, AnAdministratorsFileThatCannotBeTrustedLeavesTheUsersOwnLimitsInForce)
+{
+    WriteSettingsFile("[Settings]\nOnlyAllowedSites=1\nAllowedSites=kids.example\nDailyMinutes=1\n");
+    const struct { const char* name; std::string text; bool folder; } cases[] = {
+        {"a folder in its place", "", true},
+        {"a damaged line", "[Settings]\nOnlyAllowedSites=0\n[Locked\nOnlyAllowedSites=1\n", false},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(SystemConfigDir());
+        if (c.folder)
+            fs::create_directories(SystemConfigDir() / "Tovia Skyquill" / "settings.ini");
+        else
+            WriteSystemSettingsFile(c.text);
+        const SavedSettings saved = Settings::ForCurrentUser().Read();
+        EXPECT_FALSE(saved.Readable()) << c.name << ": the parent's commands stay closed";
+        EXPECT_TRUE(saved.OnlyAllowedSites()) << c.name;
+        EXPECT_EQ(saved.AllowedSites(), "kids.example") << c.name;
+        EXPECT_EQ(saved.DailyMinutes(), "1") << c.name;
+    }
+}
+
+TEST_F(SettingsStoreTest, TheSystemsOwnFolderIsReadWhateverTheEnvironmentNames)
+{
+    const struct { const char* name; const char* value; std::vector<fs::path> dirs; } cases[] = {
+        {"unset", nullptr, {"/etc/xdg"}},
+        {"empty", "", {"/etc/xdg"}},
+        {"elsewhere", "/elsewhere", {"/etc/xdg", "/elsewhere"}},
+        {"before the system's", "/first:/etc/xdg", {"/etc/xdg", "/first"}},
+        {"written another way", "/etc//xdg/:/etc/./xdg", {"/etc/xdg"}},
+        {"relative entries", "relative:./here:/abs", {"/etc/xdg", "/abs"}},
+    };
+    for (const auto& c : cases) {
+        if (c.value)
+            ::setenv("XDG_CONFIG_DIRS", c.value, 1);
+        else
+            ::unsetenv("XDG_CONFIG_DIRS");
+        EXPECT_EQ(SystemConfigDirs(), c.dirs) << c.name;
+    }
 }
 
 TEST_F(SettingsStoreTest, TheFirstSystemFolderThatHoldsTheFileWins)

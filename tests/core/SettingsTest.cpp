@@ -95,6 +95,21 @@ TEST_F(SettingsTest, TheAllowedSitesModeIsOnOnlyWhenTheKeySaysSo)
     EXPECT_NE(ReadSettingsFile().find("OnlyAllowedSites=1"), std::string::npos) << ReadSettingsFile();
 }
 
+TEST_F(SettingsTest, WhatTheParentMayNotLoosenIsWhatTheAdministratorLocksOrEverythingWhileUnreadable)
+{
+    WriteSystemSettingsFile("[Settings]\nAllowedSites=school.example\n[Locked]\nAllowedSites=1\nDailyMinutes=yes\n");
+    LockedLimits locks = Settings::ForCurrentUser().Read().Locks();
+    EXPECT_TRUE(locks.allowedSites);
+    EXPECT_FALSE(locks.allowedToday);
+    EXPECT_TRUE(locks.dailyMinutes);
+    EXPECT_FALSE(locks.bedtime);
+
+    WriteSystemSettingsFile("[Settings\n");
+    locks = Settings::ForCurrentUser().Read().Locks();
+    EXPECT_TRUE(locks.allowedSites && locks.allowedToday && locks.dailyMinutes && locks.bedtime)
+        << "the locks cannot be known";
+}
+
 TEST_F(SettingsTest, ChangeSavesTheLinkOnlyWithAnAddressAndAPicture)
 {
     const struct { int link; const char* url; const char* picture; LinkChange change; } cases[] = {

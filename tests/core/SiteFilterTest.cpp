@@ -41,13 +41,17 @@ std::string AsTheEngineWritesIt(const std::string& address)
     return text;
 }
 
+// As the engine applies the list: let through by a rule, unless a refusal after them all matches.
 bool FilterLetsThrough(const SiteRules& rules, const std::string& address)
 {
-    for (const SiteRule& rule : rules.Rules())
-        for (const std::string& pattern : UrlFiltersOf(rule))
-            if (std::regex_search(address, std::regex(pattern)))
-                return true;
-    return false;
+    const auto any = [&](auto patternsOf) {
+        for (const SiteRule& rule : rules.Rules())
+            for (const std::string& pattern : patternsOf(rule))
+                if (std::regex_search(address, std::regex(pattern)))
+                    return true;
+        return false;
+    };
+    return any(UrlFiltersOf) && !any(RefusedUrlFiltersOf);
 }
 
 TEST(SiteFilterTest, TheEnginesFilterIsNeverLooserThanTheRulesAndStricterOnlyWhereNamed)
@@ -90,6 +94,14 @@ TEST(SiteFilterTest, TheListBlocksEveryWebDocumentThenLetsThroughEachRule)
     EXPECT_EQ(UrlFiltersOf(ParseSiteRule("example.com:80")),
               (std::vector<std::string>{"^http://([^./:@?#]+\\.)*example\\.com/",
                                         "^https://([^./:@?#]+\\.)*example\\.com:80/"}));
+    // Refusals on a path rule's site come after every rule that lets something through.
+    const std::string withPath = SiteFilterRules({SiteRules::FromText("kids.example/kids kids.example"), {}});
+    const size_t refusal = withPath.find(R"(kids\\.example(:[0-9]+)?/[^?#]*%5[cC]","url-filter-is-case-sensitive":true,)"
+                                         R"("resource-type":["document"]},"action":{"type":"block"}})");
+    ASSERT_NE(refusal, std::string::npos) << withPath;
+    EXPECT_GT(refusal, withPath.rfind("ignore-previous-rules")) << withPath;
+    EXPECT_TRUE(RefusedUrlFiltersOf(ParseSiteRule("kids.example")).empty()) << "a whole site keeps its own paths";
+
     EXPECT_EQ(UrlFiltersOf(ParseSiteRule("[::1]")),
               (std::vector<std::string>{"^http://\\[::1\\](:[0-9]+)?/", "^https://\\[::1\\](:[0-9]+)?/"}));
 }

@@ -189,6 +189,36 @@ TEST(TimeRulesTest, TheChildIsToldWhenBrowsingOpensAgain)
             << c.minutes << " / " << c.bedtime;
 }
 
+TEST(TimeRulesTest, MoreTimeThatWouldLoosenALockedLimitIsLocked)
+{
+    const char* sun = "2026-12-13";
+    const LockedLimits daily{.dailyMinutes = true}, bedtime{.bedtime = true};
+    const struct {
+        const char* name;
+        LockedLimits locks;
+        const char* minutes;
+        const char* bedtime;
+        const char* at;
+        bool minutesLocked;  // 15, 30 or 60 more
+        bool noLimitLocked;
+    } cases[] = {
+        {"nothing locked", {}, "60", "19:30-07:00", "20:00", false, false},
+        {"locked minutes", daily, "60", "", "15:00", true, true},
+        {"locked minutes, none for today", daily, "", "19:30-07:00", "20:00", false, false},
+        {"locked bedtime, in the day", bedtime, "60", "19:30-07:00", "15:00", false, true},
+        {"locked bedtime, at bedtime", bedtime, "60", "19:30-07:00", "20:00", true, true},
+        {"locked bedtime, none set", bedtime, "60", "", "20:00", false, false},
+        {"locked minutes, at bedtime", daily, "", "19:30-07:00", "20:00", false, false},
+    };
+    for (const auto& c : cases) {
+        const TimeLimits limits = TimeLimits::Parse(c.minutes, c.bedtime);
+        for (MoreTime more : {MoreTime::Minutes15, MoreTime::Minutes30, MoreTime::Minutes60})
+            EXPECT_EQ(MoreTimeLocked(more, c.locks, limits, At(sun, 6, c.at)), c.minutesLocked) << c.name;
+        EXPECT_EQ(MoreTimeLocked(MoreTime::NoLimitToday, c.locks, limits, At(sun, 6, c.at)), c.noLimitLocked)
+            << c.name;
+    }
+}
+
 TEST(TimeRulesTest, MoreTimeOpensBrowsingForExactlyWhatWasGiven)
 {
     const char* sun = "2026-12-13";

@@ -58,6 +58,16 @@ int LoopbackServer::Requests(const std::string& path) const
     return found == m_requests.end() ? 0 : found->second;
 }
 
+int LoopbackServer::RequestsStartingWith(const std::string& prefix) const
+{
+    std::lock_guard lock(m_mutex);
+    int count = 0;
+    for (const auto& [path, n] : m_requests)
+        if (path.starts_with(prefix))
+            count += n;
+    return count;
+}
+
 void LoopbackServer::AcceptLoop()
 {
     while (!m_stop) {

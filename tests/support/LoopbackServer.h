@@ -31,6 +31,9 @@ public:
 
     int Requests(const std::string& path) const;
 
+    // Requests whose path (with its query) starts so.
+    int RequestsStartingWith(const std::string& prefix) const;
+
 private:
     void AcceptLoop();
     void Answer(int client);

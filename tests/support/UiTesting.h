@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/choicdlg.h>
+#include "dialogs/Dialogs.h"
+
+#include <wx/radiobox.h>
+#include <wx/tooltip.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 #include <wx/string.h>
@@ -151,23 +154,42 @@ private:
     std::unique_ptr<Program> m_program;
 };
 
-// Answers a ShowChoice with an entry, or cancels it (index -1).
-class ExpectChoice : public wxExpectModalBase<wxSingleChoiceDialog, ExpectChoice>
+// What a ShowChoice offered: each entry, and whether it could be picked.
+struct ChoiceSeen
+{
+    std::vector<wxString> entries;
+    std::vector<bool> enabled;
+    std::vector<wxString> toolTips;
+};
+
+// Answers a ShowChoice with an entry, or cancels it (index -1). The entry is
+// picked even when greyed, as no parent could, to show that it is refused all the same.
+class ExpectChoice : public wxExpectModalBase<ChoiceDialog, ExpectChoice>
 {
 public:
-    explicit ExpectChoice(int index) : m_index(index) {}
+    explicit ExpectChoice(int index, ChoiceSeen* seen = nullptr) : m_index(index), m_seen(seen) {}
 
 protected:
-    int OnInvoked(wxSingleChoiceDialog* dialog) const override
+    int OnInvoked(ChoiceDialog* dialog) const override
     {
+        wxRadioBox* choices = dialog->Choices();
+        if (m_seen) {
+            for (unsigned n = 0; n < choices->GetCount(); ++n) {
+                m_seen->entries.push_back(choices->GetString(n));
+                m_seen->enabled.push_back(choices->IsItemEnabled(n));
+                wxToolTip* tip = choices->GetItemToolTip(n);
+                m_seen->toolTips.push_back(tip ? tip->GetTip() : wxString());
+            }
+        }
         if (m_index < 0)
             return wxID_CANCEL;
-        dialog->SetSelection(m_index);
+        choices->SetSelection(m_index);
         return wxID_OK;
     }
 
 private:
     int m_index;
+    ChoiceSeen* m_seen;
 };
 
 // Answers the file-open dialog with a path, or cancels it.

@@ -16,6 +16,7 @@
 #include <wx/spinctrl.h>
 
 #include <ctime>
+#include <map>
 
 namespace {
 
@@ -117,6 +118,35 @@ TEST_F(ActivityTest, TheParentSeesTheSitesTheirTimeAndThePagesBehindThePassword)
     wxTEST_DIALOG(ClickButton(clear), ExpectMessage(wxID_YES));
     EXPECT_EQ(pages->GetItemCount(), 0);
     EXPECT_EQ(sites->GetItemCount(), 0);
+}
+
+TEST_F(ActivityTest, EveryVisitOfAFastNavigatingPageGetsItsTitle)
+{
+    // Each page moves on at once, named in its head, by a script a moment later, or only once the next is on its way.
+    constexpr int kPages = 30;
+    for (int n = 0; n < kPages; ++n) {
+        const std::string next = n + 1 < kPages ? "/chain" + std::to_string(n + 1) + ".html" : "/one.html";
+        const std::string title = "Chain " + std::to_string(n);
+        const std::string move = "setTimeout(() => location.href = '" + next + "', 0);";
+        const std::string script[] = {
+            "<title>" + title + "</title><script>" + move + "</script>",
+            "<script>setTimeout(() => { document.title = '" + title + "'; " + move + " }, 20);</script>",
+            "<script>setTimeout(() => { location.href = '" + next + "'; document.title = '" + title + "'; }, 20);</script>",
+        };
+        one.Serve("/chain" + std::to_string(n) + ".html", "<html><head>" + script[n % 3] + "</head></html>");
+    }
+    window->Browser().Navigate(one.Url("/chain0.html"));
+    ASSERT_TRUE(RunUntil([&] { return one.Requests("/one.html") >= 2; }));
+    ASSERT_TRUE(CaptionBecomes(window, "Page One - Pipwander"));
+
+    std::map<std::string, std::string> titles;
+    const wxString today = LocalTimeAt(now).day;
+    for (const PageVisit& visit : TheProgram().Activity().VisitsOn(today))
+        titles[visit.address.utf8_string()] = visit.title.utf8_string();
+    for (int n = 0; n < kPages; ++n) {
+        const std::string address = one.Url("/chain" + std::to_string(n) + ".html").utf8_string();
+        EXPECT_EQ(titles[address], "Chain " + std::to_string(n)) << address;
+    }
 }
 
 TEST_F(ActivityTest, KeepingNoDaysRecordsNothing)

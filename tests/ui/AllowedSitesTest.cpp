@@ -1,6 +1,7 @@
 // The allowed-sites mode end to end: an allowed site on 127.0.0.1, a site the
 // parent has not allowed on 127.0.0.2. Nothing may ever reach the second.
 #include "Program.h"
+#include "activityview/frmActivity.h"
 #include "allowedsites/frmAllowedSites.h"
 #include "browser/WebBrowser.h"
 #include "browser/frmBrowser.h"
@@ -17,6 +18,8 @@
 #include <wx/uiaction.h>
 #include <wx/webview.h>
 
+#include <filesystem>
+
 namespace {
 
 class AllowedSitesTest : public UiTest
@@ -25,6 +28,10 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
+        if (cacheUnusable) {
+            std::filesystem::create_directories(Home() / ".cache");
+            WriteWholeFile(Home() / ".cache" / "Tovia Skyquill", "a file where the program's cache folder would be");
+        }
         blocked.Serve("/page.html", "<html><head><title>Elsewhere</title></head><body>away</body></html>");
         const std::string away = blocked.Url("/page.html").utf8_string();
         allowed.Serve("/start.html", "<html><head><title>Start</title></head><body>"
@@ -45,7 +52,8 @@ protected:
         window = &TheProgram().Browser();
         window->Show();
         ASSERT_TRUE(CaptionBecomes("Start - Pipwander"));
-        ASSERT_TRUE(FilterInForce());
+        if (!cacheUnusable)
+            ASSERT_TRUE(FilterInForce());
     }
 
     // The engine compiles the rules into its filter in the background.
@@ -63,6 +71,13 @@ protected:
     LoopbackServer allowed;
     LoopbackServer blocked{"127.0.0.2"};
     frmBrowser* window = nullptr;
+    bool cacheUnusable = false;  // set before SetUp: the engine's filters cannot be kept in the cache
+};
+
+class AllowedSitesWithoutCacheTest : public AllowedSitesTest
+{
+protected:
+    AllowedSitesWithoutCacheTest() { cacheUnusable = true; }
 };
 
 TEST_F(AllowedSitesTest, AnAllowedSiteOpensAndABlockedOneShowsTheBlockPageWithoutBeingAsked)
@@ -205,6 +220,150 @@ TEST_F(AllowedSitesTest, TheParentKeepsTheListInTheAllowedSitesWindowBehindThePa
     ASSERT_TRUE(CaptionBecomes("Start - Pipwander"));
     ClickElement("away");
     EXPECT_TRUE(CaptionBecomes("Elsewhere - Pipwander"));
+}
+
+TEST_F(AllowedSitesTest, AnEncodedSeparatorBelowAnAllowedPathIsNeverRequested)
+{
+    // The start page's whole host is always allowed; the path rule's refusals still hold on it.
+    allowed.Serve("/kids/games.html", "<html><head><title>Games</title></head><body>"
+                                      "<a id='slash' href='/kids/..%2Fadmin/x' style='display:block;height:40px'>s</a>"
+                                      "<a id='backslash' href='/kids/..%5Cadmin/x' style='display:block;height:40px'>b</a>"
+                                      "</body></html>");
+    Settings::ForCurrentUser().SetAllowedSites("127.0.0.1/kids");
+    TheProgram().LoadSettings();
+    ASSERT_TRUE(FilterInForce());
+    for (const char* id : {"slash", "backslash"}) {
+        SCOPED_TRACE(id);
+        window->Browser().Navigate(allowed.Url("/kids/games.html"));
+        ASSERT_TRUE(CaptionBecomes("Games - Pipwander"));
+        ClickElement(id);
+        EXPECT_TRUE(CaptionBecomes("Not on your list - Pipwander"));
+    }
+    EXPECT_EQ(allowed.Requests("/kids/..%2Fadmin/x"), 0);
+    EXPECT_EQ(allowed.Requests("/kids/..%5Cadmin/x"), 0);
+}
+
+TEST_F(AllowedSitesTest, OnlyTheFilterOfTheRulesInForceIsKept)
+{
+    const std::filesystem::path store = Home() / ".cache" / "Tovia Skyquill" / "filters";
+    const auto compiled = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(store))
+            if (entry.path().filename().string().find("allowed-sites") != std::string::npos)
+                names.push_back(entry.path().filename().string());
+        return names;
+    };
+    for (const char* rules : {"127.0.0.1 one.example", "127.0.0.1 two.example"}) {
+        Settings::ForCurrentUser().SetAllowedSites(rules);
+        TheProgram().LoadSettings();
+        ASSERT_TRUE(FilterInForce());
+    }
+    EXPECT_TRUE(RunUntil([&] { return compiled().size() == 1; }, 5000))
+        << "left: " << ::testing::PrintToString(compiled());
+}
+
+TEST_F(AllowedSitesWithoutCacheTest, ABlockedLinkStillShowsTheBlockPageAndIsRecorded)
+{
+    EXPECT_TRUE(FilterInForce());
+    ClickElement("away");
+    EXPECT_TRUE(CaptionBecomes("Not on your list - Pipwander"));
+    EXPECT_EQ(blocked.Requests("/page.html"), 0);
+    const std::vector<BlockedVisit> recorded = TheProgram().Activity().RecentBlocked();
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0].address, blocked.Url("/page.html"));
+}
+
+TEST_F(AllowedSitesTest, NothingShownBeforeTheModeCameOnComesBackWithBack)
+{
+    // A page that keeps calling its own site, visited while the mode was off.
+    blocked.Serve("/keeps.html", "<html><head><title>Keeps</title></head><body>"
+                                 "<a id='next' href='" + allowed.Url("/next.html").utf8_string() +
+                                 "' style='display:block;height:40px'>next</a>"
+                                 "<script>setInterval(() => { new Image().src = '/ping?' + Date.now(); }, 100);</script>"
+                                 "</body></html>");
+    const auto pings = [&] { return blocked.RequestsStartingWith("/ping"); };
+    Settings::ForCurrentUser().SetOnlyAllowedSites(false);
+    TheProgram().LoadSettings();
+    window->Browser().Navigate(blocked.Url("/keeps.html"));
+    ASSERT_TRUE(CaptionBecomes("Keeps - Pipwander"));
+    ClickElement("next");
+    ASSERT_TRUE(CaptionBecomes("Next - Pipwander"));
+
+    Settings::ForCurrentUser().SetOnlyAllowedSites(true);
+    TheProgram().LoadSettings();
+    ASSERT_TRUE(FilterInForce());
+    const int pingsBefore = pings();
+    wxString ignored;
+    View()->RunScript("history.back()", &ignored);
+    EXPECT_TRUE(CaptionBecomes("Not on your list - Pipwander"));
+    Pump(1000);
+    EXPECT_EQ(window->GetTitle(), "Not on your list - Pipwander");
+    EXPECT_EQ(pings(), pingsBefore) << "the blocked page runs no more";
+}
+
+TEST_F(AllowedSitesTest, ABlockedPageShownWhenTheModeComesOnGivesWayToTheBlockPage)
+{
+    blocked.Serve("/keeps.html", "<html><head><title>Keeps</title></head><body>"
+                                 "<script>setInterval(() => { new Image().src = '/ping?' + Date.now(); }, 100);</script>"
+                                 "</body></html>");
+    Settings::ForCurrentUser().SetOnlyAllowedSites(false);
+    TheProgram().LoadSettings();
+    window->Browser().Navigate(blocked.Url("/keeps.html"));
+    ASSERT_TRUE(CaptionBecomes("Keeps - Pipwander"));
+
+    Settings::ForCurrentUser().SetOnlyAllowedSites(true);
+    TheProgram().LoadSettings();
+    EXPECT_TRUE(CaptionBecomes("Not on your list - Pipwander"));
+    const int pings = blocked.RequestsStartingWith("/ping");
+    Pump(1000);
+    EXPECT_EQ(blocked.RequestsStartingWith("/ping"), pings);
+}
+
+TEST_F(AllowedSitesTest, TheAdministratorsModeStaysOnWhenTheirFileBreaks)
+{
+    Settings::ForCurrentUser().SetOnlyAllowedSites(false);
+    WriteSystemSettingsFile("[Settings]\nOnlyAllowedSites=1\nAllowedSites=127.0.0.1\n"
+                            "[Locked]\nOnlyAllowedSites=1\nAllowedSites=1\n");
+    TheProgram().LoadSettings();
+    ASSERT_NE(TheProgram().Limits(), nullptr);
+    WriteSystemSettingsFile("[Settings]\nOnlyAllowedSites=1\n[Locked\n");
+    TheProgram().LoadSettings();
+    EXPECT_NE(TheProgram().Limits(), nullptr) << "a damaged file lifts no limit already in force";
+    ASSERT_TRUE(FilterInForce());
+    ClickElement("away");
+    EXPECT_TRUE(CaptionBecomes("Not on your list - Pipwander"));
+    EXPECT_EQ(blocked.Requests("/page.html"), 0);
+}
+
+TEST_F(AllowedSitesTest, ALockedListLetsNoSiteInThroughAKeyLeftOpen)
+{
+    Settings::ForCurrentUser().SetParentalHash(HashPassword("owl"));
+    WriteSystemSettingsFile("[Settings]\nOnlyAllowedSites=1\nAllowedSites=127.0.0.1\n"
+                            "[Locked]\nOnlyAllowedSites=1\nAllowedSites=1\n");
+    TheProgram().LoadSettings();
+    ClickElement("away");
+    ASSERT_TRUE(CaptionBecomes("Not on your list - Pipwander"));
+
+    ChoiceSeen seen;
+    wxTEST_DIALOG(ClickElement("ask"); Pump(300), ExpectPrompt("owl"),
+                  ExpectChoice(int(GrownUpChoice::AllowSiteToday), &seen));
+    EXPECT_EQ(seen.enabled, (std::vector<bool>{false, false, false, true}));
+    EXPECT_EQ(seen.toolTips[2], "Set by the administrator");
+    Pump(700);
+    EXPECT_EQ(window->GetTitle(), "Not on your list - Pipwander");
+    for (GrownUpChoice choice : {GrownUpChoice::AllowSiteToday, GrownUpChoice::AllowPageOnly})
+        EXPECT_FALSE(TheProgram().AllowBlocked(blocked.Url("/page.html"), choice));
+    EXPECT_EQ(Settings::ForCurrentUser().Read().AllowedToday(), "");
+    EXPECT_FALSE(TheProgram().Limits()->parentRules.Allows(blocked.Url("/page.html")));
+
+    TheProgram().ShowActivity();
+    frmActivity* activity = TheProgram().ActivityWindow();
+    ASSERT_NE(activity, nullptr);
+    auto* allow = Find<wxButton>(activity, "Allow its &site");
+    ASSERT_NE(allow, nullptr);
+    EXPECT_FALSE(allow->IsEnabled());
+    EXPECT_EQ(allow->GetToolTipText(), "Set by the administrator");
+    EXPECT_EQ(blocked.Requests("/page.html"), 0);
 }
 
 TEST_F(AllowedSitesTest, ABlockedFrameStaysEmptyAndThePageAroundItStays)

@@ -237,6 +237,25 @@ TEST_F(TimeLimitsTest, WhatTheAdministratorLocksIsShownButCannotBeChanged)
     EXPECT_FALSE(limits->FindWindow("txtBedtimeFrom")->IsEnabled()) << "no bedtime is chosen yet";
     EXPECT_EQ(limits->FindWindow("txtBedtimeFrom")->GetToolTipText(), "") << "which is not the administrator's doing";
 
+    // No way around the lock: neither the time's-up page nor this window gives more time.
+    const wxArrayString moreTexts = MoreTimeTexts();
+    for (wxWindow* child : limits->GetChildren().front()->GetChildren()) {
+        if (moreTexts.Index(child->GetLabel()) == wxNOT_FOUND)
+            continue;
+        EXPECT_FALSE(child->IsEnabled()) << child->GetLabel();
+        EXPECT_EQ(child->GetToolTipText(), "Set by the administrator") << child->GetLabel();
+    }
+    ChoiceSeen seen;
+    wxTEST_DIALOG(ClickPageElement(window->Browser().Control(), "ask"); Pump(500), ExpectPrompt("owl"),
+                  ExpectChoice(int(MoreTime::NoLimitToday), &seen));
+    EXPECT_EQ(seen.enabled, std::vector<bool>(4, false));
+    EXPECT_EQ(seen.toolTips, std::vector<wxString>(4, "Set by the administrator"));
+    TheProgram().GiveMoreTime(MoreTime::Minutes60);
+    TheProgram().TickTime();
+    EXPECT_TRUE(window->ClosedForTime());
+    EXPECT_EQ(TheProgram().UsageToday().extraMinutes, 0);
+    EXPECT_FALSE(TheProgram().UsageToday().noLimit);
+
     dynamic_cast<wxCheckBox*>(limits->FindWindow("chkBedtime"))->SetValue(true);
     dynamic_cast<wxTextCtrl*>(limits->FindWindow("txtBedtimeFrom"))->SetValue("20:00");
     dynamic_cast<wxTextCtrl*>(limits->FindWindow("txtBedtimeTo"))->SetValue("07:00");

@@ -8,6 +8,7 @@
 #include <vector>
 
 class ActivityChart;
+class wxButton;
 class Settings;
 class wxChoice;
 class wxListBox;
@@ -52,5 +53,6 @@ private:
     wxListCtrl* lvwSites = nullptr;
     wxListCtrl* lvwPages = nullptr;
     wxListBox* lstBlocked = nullptr;
+    wxButton* cmdAllow = nullptr;
     wxSpinCtrl* spnKeep = nullptr;
 };

@@ -30,13 +30,17 @@ public:
     // Lets a blocked address through as the parent chose; false when it stays blocked.
     virtual bool AllowBlocked(const wxString& address, GrownUpChoice choice) = 0;
 
+    // Whether the choice would loosen what the administrator locks, now: it is refused.
+    virtual bool Locked(GrownUpChoice choice) const = 0;
+    virtual bool Locked(MoreTime more) const = 0;
+
     // A page was shown, or its title arrived or changed.
     virtual void PageShown(const wxString& address, const wxString& title) = 0;
 
     // The child used keyboard or mouse in the main window.
     virtual void ChildInput() = 0;
 
-    // The parent gives more time today (from the time's-up page).
+    // The parent gives more time today (from the time's-up page), unless it is locked.
     virtual void GiveMoreTime(MoreTime more) = 0;
 
     // The help page's address, beside the program.

@@ -13,6 +13,7 @@
 #include <wx/webview.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <utility>
 #include <glob.h>
@@ -131,7 +132,10 @@ private:
     // Loads the filter of m_sites from the store, or compiles it.
     void LoadFilter();
     void UseFilter(WebKitUserContentFilter* filter);
-    static WebKitUserContentFilterStore* FilterStore();
+    // The store in the user's cache, or in a private temporary folder once that failed.
+    WebKitUserContentFilterStore* FilterStore() const;
+    // The cache cannot keep the filter: it is compiled in a temporary folder instead.
+    bool UseTemporaryStore();
     // Whether the filter store answered too late: the lock is gone, or newer
     // limits replaced these. Clears the error; drops the filter then.
     static bool TooLate(GError*& error, WebKitUserContentFilter* filter);
@@ -181,6 +185,8 @@ private:
     std::string m_filterRules;                     // the engine's text of the filter being loaded
     std::string m_filterId;                        // its name in the store: the same rules, the same name
     GCancellable* m_filterCompile = nullptr;       // while the filter of m_sites is on its way
+    bool m_filterFailed = false;                   // no filter could be made: blocked pages are shown as such
+    std::string m_temporaryStore;                  // the filters' folder when the cache's failed, removed with the lock
     bool m_filterQueued = false;                   // LoadFilter waits for the event loop
     bool m_timeClosed = false;
     bool m_videoPlaying = false;                   // as the page last answered
@@ -258,6 +264,10 @@ EngineLock::~EngineLock()
             g_object_unref(pending);
         }
     }
+    if (!m_temporaryStore.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_temporaryStore, ignored);
+    }
 }
 
 void EngineLock::SetSiteLimits(std::shared_ptr<const SiteLimits> limits)
@@ -265,14 +275,24 @@ void EngineLock::SetSiteLimits(std::shared_ptr<const SiteLimits> limits)
     // Settings load often (every saved change); the same rules keep their filter.
     const bool same = limits && m_sites && *limits == *m_sites && (m_filterReady || m_filterCompile);
     m_sites = std::move(limits);
+    // A page kept for Back and Forward would come back without a request and
+    // go on running; none is kept while the mode is on, and those kept go.
+    webkit_settings_set_enable_page_cache(webkit_web_view_get_settings(m_view), !m_sites);
     if (same)
         return;
+    // Nothing shown from before the rules changed may stay, if they block it.
+    const wxString shown = CurrentUri();
+    const wxString scheme = shown.BeforeFirst(':').Lower();
+    if (m_sites && (scheme == "http" || scheme == "https" || scheme == "blob") &&
+        DecidePageRequest({.kind = PageRequest::Navigate, .uri = shown, .sites = m_sites.get()}) == Verdict::Block)
+        ShowBlocked(shown);
     if (m_filterCompile) {
         g_cancellable_cancel(m_filterCompile);
         g_clear_object(&m_filterCompile);
     }
     webkit_user_content_manager_remove_all_filters(webkit_web_view_get_user_content_manager(m_view));
     m_filterReady = false;
+    m_filterFailed = false;
     if (!m_sites)
         return;
 
@@ -314,10 +334,24 @@ bool EngineLock::TooLate(GError*& error, WebKitUserContentFilter* filter)
     return cancelled;
 }
 
-WebKitUserContentFilterStore* EngineLock::FilterStore()
+WebKitUserContentFilterStore* EngineLock::FilterStore() const
 {
+    if (!m_temporaryStore.empty())
+        return webkit_user_content_filter_store_new(m_temporaryStore.c_str());
     return webkit_user_content_filter_store_new(
         (UserCacheHome() / std::string(ApplicationInfo::AppTitle.utf8_str()) / "filters").c_str());
+}
+
+bool EngineLock::UseTemporaryStore()
+{
+    if (!m_temporaryStore.empty())
+        return false;  // that failed too
+    gchar* folder = g_dir_make_tmp("tovia-skyquill-filters-XXXXXX", nullptr);
+    if (!folder)
+        return false;
+    m_temporaryStore = folder;
+    g_free(folder);
+    return true;
 }
 
 void EngineLock::FilterLoaded(GObject* store, GAsyncResult* result, gpointer data)
@@ -350,9 +384,22 @@ void EngineLock::FilterCompiled(GObject* store, GAsyncResult* result, gpointer d
     if (TooLate(error, filter))
         return;
     auto* self = static_cast<EngineLock*>(data);
+    if (!filter && self->UseTemporaryStore()) {
+        // The cache folder cannot be written (a file in its place, a full disk): the filter is needed all the same.
+        WebKitUserContentFilterStore* temporary = self->FilterStore();
+        GBytes* bytes = g_bytes_new(self->m_filterRules.data(), self->m_filterRules.size());
+        webkit_user_content_filter_store_save(temporary, self->m_filterId.c_str(), bytes, self->m_filterCompile,
+                                              &EngineLock::FilterCompiled, self);
+        g_bytes_unref(bytes);
+        g_object_unref(temporary);
+        return;
+    }
     g_clear_object(&self->m_filterCompile);
-    if (!filter)
-        return;  // blocked navigations stay refused outright; the next settings load tries again
+    if (!filter) {
+        // Nothing stops a blocked page but the program: it shows the block page, frames included.
+        self->m_filterFailed = true;
+        return;  // the next settings load tries again
+    }
     self->UseFilter(filter);
 
     // Filters of earlier rules are of no more use.
@@ -364,7 +411,16 @@ void EngineLock::FilterCompiled(GObject* store, GAsyncResult* result, gpointer d
             gchar** ids = webkit_user_content_filter_store_fetch_identifiers_finish(filters, fetched);
             for (gchar** id = ids; id && *id; ++id)
                 if (*current != *id && g_str_has_prefix(*id, "allowed-sites"))
-                    webkit_user_content_filter_store_remove(filters, *id, nullptr, nullptr, nullptr);
+                    webkit_user_content_filter_store_remove(
+                        filters, *id, nullptr,
+                        +[](GObject* source, GAsyncResult* removed, gpointer) {
+                            // One that is gone already, or in use by another copy, stays for the next time.
+                            GError* error = nullptr;
+                            webkit_user_content_filter_store_remove_finish(WEBKIT_USER_CONTENT_FILTER_STORE(source),
+                                                                           removed, &error);
+                            g_clear_error(&error);
+                        },
+                        nullptr);
             g_strfreev(ids);
         },
         new std::string(self->m_filterId));
@@ -534,8 +590,11 @@ gboolean EngineLock::DecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision
         // A blocked page or frame of the web: the engine's filter stops it before
         // anything is requested, and only the main document's failure is reported,
         // which shows the block page. This callback cannot tell a frame apart.
+        // A page from history may come back from the engine's page cache, unseen by its filter.
+        const bool fromHistory = kind == PageRequest::Navigate && webkit_navigation_action_get_navigation_type(action) ==
+                                                                      WEBKIT_NAVIGATION_TYPE_BACK_FORWARD;
         const bool filtered = verdict == Verdict::Block && kind == PageRequest::Navigate && self->m_filterReady &&
-                              (uri.StartsWith("http:") || uri.StartsWith("https:"));
+                              !fromHistory && (uri.StartsWith("http:") || uri.StartsWith("https:"));
         if (filtered && webkit_navigation_action_is_redirect(action))
             self->m_blockedRedirect = uri;  // the failure will name where the redirect came from
         if (verdict == Verdict::Allow || filtered) {
@@ -543,7 +602,8 @@ gboolean EngineLock::DecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision
             return TRUE;
         }
         // What the program itself opens is the main document: no need to wait for the filter.
-        if (verdict == Verdict::Block && (kind == PageRequest::OpenWindow || byProgram)) {
+        if (verdict == Verdict::Block &&
+            (kind == PageRequest::OpenWindow || byProgram || fromHistory || self->m_filterFailed)) {
             webkit_policy_decision_ignore(decision);
             self->ShowBlocked(uri);
             return TRUE;
@@ -862,12 +922,16 @@ WebBrowser::WebBrowser(wxWindow* parent, const wxString& firstAddress)
     m_view = wxWebView::New(parent, wxID_ANY, first);
     m_engine = std::make_unique<EngineLock>(*this, m_view, first);
     m_view->Bind(wxEVT_WEBVIEW_TITLE_CHANGED, [this](wxWebViewEvent& event) {
-        if (m_titleChange)
+        // The engine empties the title as the next document comes in, before
+        // it says so: that is no title of the shown one. The next one's
+        // arrival is reported below, titled or not.
+        if (m_titleChange && !event.GetString().empty())
             m_titleChange(event.GetString());
     });
     m_view->Bind(wxEVT_WEBVIEW_NAVIGATED, [this](wxWebViewEvent& event) {
         // A document without a title never raises a title change of its own.
         event.Skip();
+        m_shown = m_view->GetCurrentURL();
         if (m_titleChange)
             m_titleChange(m_view->GetCurrentTitle());
     });
@@ -878,6 +942,11 @@ WebBrowser::~WebBrowser() = default;
 void WebBrowser::Navigate(const wxString& address)
 {
     m_engine->LoadFromProgram(ResolveAddress(address));
+}
+
+wxString WebBrowser::ShownAddress() const
+{
+    return m_shown;
 }
 
 wxString WebBrowser::LocationName() const

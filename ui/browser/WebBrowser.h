@@ -37,6 +37,10 @@ public:
     // The shown page's title, or its address when it has none.
     wxString LocationName() const;
 
+    // The address of the document shown, as it came in: the engine's current
+    // address is already the next page's once that starts to load.
+    wxString ShownAddress() const;
+
     // Raised whenever what the shown document is called may have changed: its
     // title arrived or changed, or a new document (titled or not) replaced it.
     void SetTitleChangeHandler(std::function<void(const wxString& title)> handler);
@@ -80,4 +84,5 @@ private:
     std::function<void(const wxString&)> m_command;
     std::function<void(const wxString&)> m_blocked;
     std::function<void()> m_input;
+    wxString m_shown;
 };

@@ -208,7 +208,11 @@ void frmBrowser::AskAGrownUp()
     const wxString address = BlockedAddressOf(WebBrowser1->Control()->GetCurrentURL());
     if (address.empty() || !PasswordGate(m_host.ProgramSettings(), this))
         return;
-    const int choice = ShowChoice("The child asks to open\n" + address, "Ask a grown-up", GrownUpChoiceTexts(), this);
+    std::vector<bool> locked;
+    for (size_t n = 0; n < GrownUpChoiceTexts().size(); ++n)
+        locked.push_back(m_host.Locked(static_cast<GrownUpChoice>(n)));
+    const int choice =
+        ShowChoice("The child asks to open\n" + address, "Ask a grown-up", GrownUpChoiceTexts(), this, locked);
     if (choice >= 0 && m_host.AllowBlocked(address, static_cast<GrownUpChoice>(choice)))
         WebBrowser1->Navigate(address);
 }
@@ -217,8 +221,11 @@ void frmBrowser::AskForMoreTime()
 {
     if (!PasswordGate(m_host.ProgramSettings(), this))
         return;
+    std::vector<bool> locked;
+    for (size_t n = 0; n < MoreTimeTexts().size(); ++n)
+        locked.push_back(m_host.Locked(static_cast<MoreTime>(n)));
     const int choice = ShowChoice("How much more time may the child have today?", "Ask a grown-up", MoreTimeTexts(),
-                                  this);
+                                  this, locked);
     if (choice >= 0)
         m_host.GiveMoreTime(static_cast<MoreTime>(choice));
 }
@@ -275,7 +282,7 @@ void frmBrowser::WebBrowser1_TitleChange(const wxString&)
 {
     // The caption names the location as the browser sees it, not the event's text.
     SetTitle(WebBrowser1->LocationName() + kCaptionSuffix);
-    m_host.PageShown(WebBrowser1->Control()->GetCurrentURL(), WebBrowser1->Control()->GetCurrentTitle());
+    m_host.PageShown(WebBrowser1->ShownAddress(), WebBrowser1->Control()->GetCurrentTitle());
 }
 
 void frmBrowser::mnuHelp_Click()

@@ -1,10 +1,19 @@
 #include "dialogs/Dialogs.h"
 
-#include <wx/choicdlg.h>
+#include <wx/button.h>
 #include <wx/event.h>
-#include <wx/window.h>
 #include <wx/msgdlg.h>
+#include <wx/radiobox.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/textdlg.h>
+#include <wx/window.h>
+
+namespace {
+
+const wxString kSetByAdministrator = "Set by the administrator";
+
+} // namespace
 
 wxString ShowPrompt(const wxString& prompt, const wxString& title, const wxString& initialText,
                     PromptEcho echo, wxWindow* parent)
@@ -27,15 +36,48 @@ void HideInsteadOfClosing(wxCloseEvent& event)
     }
 }
 
-int ShowChoice(const wxString& message, const wxString& title, const wxArrayString& choices, wxWindow* parent)
+ChoiceDialog::ChoiceDialog(wxWindow* parent, const wxString& message, const wxString& title,
+                           const wxArrayString& choices, const std::vector<bool>& locked)
+    : wxDialog(parent, wxID_ANY, title)
 {
-    wxSingleChoiceDialog dialog(parent, message, title, choices);
-    // Every choice in sight, none behind a scroll bar.
-    const int rowsHeight = dialog.GetCharHeight() * 2 * int(choices.size());
-    wxSize size = dialog.GetSize();
-    size.IncTo(wxSize(dialog.FromDIP(360), dialog.FromDIP(150) + rowsHeight));
-    dialog.SetSize(size);
-    return dialog.ShowModal() == wxID_OK ? dialog.GetSelection() : -1;
+    const auto isLocked = [&locked](size_t n) { return n < locked.size() && locked[n]; };
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    const int gap = FromDIP(10);
+    column->Add(new wxStaticText(this, wxID_ANY, message), 0, wxALL, gap);
+    // Every choice in sight, one under the other; a locked one greyed and saying why.
+    m_choices = new wxRadioBox(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, choices, 1,
+                               wxRA_SPECIFY_COLS);
+    for (size_t n = 0; n < choices.size(); ++n) {
+        if (isLocked(n)) {
+            m_choices->Enable(unsigned(n), false);
+            m_choices->SetItemToolTip(unsigned(n), kSetByAdministrator);
+        }
+    }
+    for (size_t n = 0; n < choices.size(); ++n) {
+        if (!isLocked(n)) {
+            m_choices->SetSelection(int(n));
+            break;
+        }
+    }
+    column->Add(m_choices, 1, wxEXPAND | wxLEFT | wxRIGHT, gap);
+    column->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, gap);
+    SetSizerAndFit(column);
+    SetSize(GetSize().x < FromDIP(360) ? FromDIP(360) : GetSize().x, GetSize().y);
+    // Nothing locked can be chosen, even when every entry is.
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+        const int chosen = m_choices->GetSelection();
+        event.Enable(chosen != wxNOT_FOUND && m_choices->IsItemEnabled(unsigned(chosen)));
+    }, wxID_OK);
+}
+
+int ShowChoice(const wxString& message, const wxString& title, const wxArrayString& choices, wxWindow* parent,
+               const std::vector<bool>& locked)
+{
+    ChoiceDialog dialog(parent, message, title, choices, locked);
+    if (dialog.ShowModal() != wxID_OK)
+        return -1;
+    const int chosen = dialog.Choices()->GetSelection();
+    return chosen == wxNOT_FOUND || (size_t(chosen) < locked.size() && locked[size_t(chosen)]) ? -1 : chosen;
 }
 
 int ShowMessage(const wxString& text, MessageButtons buttons, const wxString& title, wxWindow* parent)
@@ -53,5 +95,5 @@ int ShowMessage(const wxString& text, MessageButtons buttons, const wxString& ti
 void ShowSetByAdministrator(wxWindow* control, bool locked)
 {
     control->Enable(!locked);
-    control->SetToolTip(locked ? wxString("Set by the administrator") : wxString());
+    control->SetToolTip(locked ? kSetByAdministrator : wxString());
 }

@@ -96,6 +96,8 @@ frmTimeLimits::frmTimeLimits(const Settings& settings, std::function<void()> loa
             m_give(more);
             ShowToday();
         });
+        if (n < cmdMore.size())
+            cmdMore[n] = button;
         giveRow->Add(button, 0, wxRIGHT, gap / 2);
     }
     column->Add(giveRow, 0, wxALL, gap);
@@ -173,6 +175,10 @@ void frmTimeLimits::ShowToday()
 {
     // Called every few seconds while shown: a window the parent resized keeps its size.
     const Today today = m_today();
+    // What is locked changes with the hour: bedtime begins.
+    for (size_t n = 0; n < cmdMore.size(); ++n)
+        if (cmdMore[n] && cmdMore[n]->IsEnabled() == today.moreTimeLocked[n])
+            ShowSetByAdministrator(cmdMore[n], today.moreTimeLocked[n]);
     const wxString text = TimeTodayText(today.usedSeconds, today.status);
     if (text != lblToday->GetLabel()) {
         lblToday->SetLabel(text);

@@ -8,6 +8,7 @@
 #include <functional>
 
 class Settings;
+class wxButton;
 class wxCheckBox;
 class wxRadioButton;
 class wxStaticText;
@@ -23,6 +24,7 @@ public:
     {
         std::int64_t usedSeconds = 0;
         TimeStatus status;
+        std::array<bool, 4> moreTimeLocked{};  // by MoreTime: it would loosen a locked limit
     };
 
     // loadSettings is the program's LoadSettings, run after a save; today
@@ -54,6 +56,7 @@ private:
     wxTextCtrl* txtBedtimeTo = nullptr;
     wxStaticText* lblProblem = nullptr;
     wxStaticText* lblToday = nullptr;
+    std::array<wxButton*, 4> cmdMore{};  // by MoreTime
     bool m_minutesLocked = false;  // by the administrator's file, as last shown
     bool m_bedtimeLocked = false;
 };
