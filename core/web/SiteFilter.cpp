@@ -55,7 +55,10 @@ std::vector<std::string> UrlFiltersOf(const SiteRule& rule)
     const std::string subdomains = rule.subdomains ? "([^./:@?#]+\\.)*" : "";
 
     std::string path = "/";
-    if (!rule.path.empty() && rule.path != "/") {
+    if (rule.exact) {
+        // That path alone, as the engine writes it, whatever query or fragment follows.
+        path = RegexEscaped(rule.path) + "([?#].*)?$";
+    } else if (!rule.path.empty() && rule.path != "/") {
         path = RegexEscaped(EncodedPath(rule.path));
         // A prefix on a segment boundary: the path ends here, or goes on after "/", "?" or "#".
         if (!rule.path.ends_with('/'))
