@@ -1,5 +1,7 @@
 #pragma once
 
+#include "web/SiteRules.h"
+
 // Rules, an address, and whether the rules allow it: shared by the matcher's
 // tests and the content filter's, which must never be looser than the matcher.
 struct SiteCase
@@ -7,7 +9,15 @@ struct SiteCase
     const char* rules;
     const char* address;
     bool allowed;
+    bool startPage = false;  // rules is a start page as the parent typed it: its site is always allowed
 };
+
+// The rules of a case, as the program makes them from the settings.
+inline SiteRules RulesOf(const SiteCase& c)
+{
+    return c.startPage ? SiteRules::SitesOf({wxString::FromUTF8(c.rules)})
+                       : SiteRules::FromText(wxString::FromUTF8(c.rules));
+}
 
 inline const SiteCase kSiteCases[] = {
     // Subdomains, on label boundaries only.
@@ -75,6 +85,23 @@ inline const SiteCase kSiteCases[] = {
     {"example.com/kids", "http://example.com/toys#/kids", false},
     {"example.com", "http://evil.org/?example.com", false},
     {"example.com", "http://evil.org/#example.com", false},
+    // Backslashes and addresses without a scheme, read as the engine reads them.
+    {"good.com", "http://good.com\\@evil.org/", true},
+    {"evil.org", "http://good.com\\@evil.org/", false},
+    {"good.com\\@evil.org", "http://evil.org/", false},  // a rule that reads as another site is not valid
+    {"good.com\\@evil.org", "http://good.com/", false},
+    {"example.com/kids", "http://example.com\\kids\\games", true},
+    {"example.com/kids", "http://example.com/kids\\..\\adult", false},
+    {"http://good.com\\@evil.org/", "http://good.com/@evil.org/", true, true},
+    {"http://good.com\\@evil.org/", "http://evil.org/", false, true},
+    {"http://good.com\\@evil.org/", "http://www.evil.org/", false, true},
+    {"pbskids.org", "http://pbskids.org/", true, true},
+    {"pbskids.org", "https://www.pbskids.org/games", true, true},
+    {"pbskids.org/games", "http://pbskids.org/videos", true, true},
+    {"localhost:8080/start.html", "http://localhost:9000/", true, true},
+    {"127.1:8080", "http://127.0.0.1/", true, true},
+    {"pbskids.org", "http://notpbskids.org/", false, true},
+    {"/opt/start.htm", "http://opt/", false, true},
     // Several rules; none at all allows nothing.
     {"one.org  two.org\tthree.org", "http://three.org/", true},
     {"one.org two.org", "http://four.org/", false},
