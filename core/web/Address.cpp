@@ -101,8 +101,9 @@ wxString TypedAddressProblem(const wxString& address)
     if (!IsWebScheme(full))
         return {};
     const WebAddress read = ReadWebAddress(full.utf8_string());
+    // The engine opens nothing there, and nothing is allowed by it: no other site is at stake.
     if (!read.ok)
-        return read.problem;
+        return {};
     const wxString opens = wxString::FromUTF8(read.Href());
     if (read.HasUserInfo())
         return "it holds a name or password before \"@\": the browser would open " +

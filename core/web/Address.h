@@ -12,9 +12,10 @@
 // spaces the engine would drop.
 wxString ResolveAddress(const wxString& address);
 
-// Why an address a parent typed (a start page, a quick link, Browse) is not
-// taken: the engine cannot open it, it holds a name or password before the
-// host, or the engine reads it as another address than it looks ("\" as "/",
-// a host written as a short or hex number). Empty when it is fine, and for
-// what is no web address (a blank page, a local file, another scheme).
+// Why an address a parent typed (a start page, a quick link, Browse, a site
+// rule) is not taken: it holds a name or password before the host, or the
+// engine reads it as another site than it seems to name ("\" as "/", a host
+// written as a short or hex number or percent-encoded). Empty when it is
+// fine, for what the engine cannot open at all, and for what is no web
+// address (a blank page, a local file, another scheme).
 wxString TypedAddressProblem(const wxString& address);

@@ -144,9 +144,11 @@ SiteRule ParseSiteRule(const wxString& text)
 
     // Read as the engine would read the address, and refused where that is not what it seems to say.
     const wxString address = wxString::FromUTF8((rule.scheme.empty() ? "http" : rule.scheme) + "://" + rest);
+    const WebAddress read = ReadWebAddress(address.utf8_string());
+    if (!read.ok)
+        return Invalid(rule, read.problem);
     if (const wxString problem = TypedAddressProblem(address); !problem.empty())
         return Invalid(rule, problem);
-    const WebAddress read = ReadWebAddress(address.utf8_string());
     if (!read.query.empty() || !read.fragment.empty())
         return Invalid(rule, "a rule holds no \"?\" or \"#\"");
     rule.host = CanonicalHost(read.host.c_str());
@@ -200,8 +202,10 @@ SiteRules SiteRules::SitesOf(const std::vector<wxString>& addresses)
 void SiteRules::Add(SiteRule rule)
 {
     // Beyond the limit a rule is still shown, but as not valid.
-    if (rule.valid && m_valid >= MaxRules)
+    if (rule.valid && m_valid >= MaxRules) {
         rule.valid = false;
+        rule.problem = wxString::Format("only the first %zu rules count", MaxRules);
+    }
     if (rule.valid) {
         ++m_valid;
         m_byHost.emplace(rule.host, m_rules.size());

@@ -28,7 +28,7 @@ struct SiteRule
 {
     wxString text;            // as the parent wrote it
     bool valid = false;       // false: shown as not valid, matches nothing
-    wxString problem;         // why not valid, for the parent; empty beyond the limit
+    wxString problem;         // why not valid, for the parent
     std::string scheme;       // "http" or "https"; empty for both
     std::string host;         // ASCII, lower case, no trailing dot
     bool subdomains = false;  // the host's subdomains too

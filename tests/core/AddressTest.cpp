@@ -76,11 +76,10 @@ TEST(AddressTest, WhatAParentTypesIsTakenOnlyWhenTheEngineReadsItAsItSeems)
         {"http://256", "reads it as http://0.0.1.0/"},
         {"http://0177.0.0.1/", "reads it as http://127.0.0.1/"},
         {"http://ex%61mple.org/", "reads it as http://example.org/"},
-        {"http://256.1.1.1/", "is no IP address"},
-        {"example.org:65536", "port"},
-        {"http://", "names no site"},
-        {"http://exa mple.org/", "\" \""},
-        {"http://a\xe2\x80\x8d" "b.example/", "not a valid name"},
+        // What the engine cannot open allows nothing: no other site is at stake.
+        {"http://256.1.1.1/", ""},
+        {"http://", ""},
+        {"http://a\xe2\x80\x8d" "b.example/", ""},
     };
     for (const auto& c : cases) {
         const wxString problem = TypedAddressProblem(wxString::FromUTF8(c.typed));
