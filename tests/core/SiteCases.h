@@ -102,6 +102,15 @@ inline const SiteCase kSiteCases[] = {
     {"127.1:8080", "http://127.0.0.1/", true, true},
     {"pbskids.org", "http://notpbskids.org/", false, true},
     {"/opt/start.htm", "http://opt/", false, true},
+    // That address alone, with any query or fragment.
+    {"=https://example.com/kids", "https://example.com/kids?x=1#top", true},
+    {"=https://example.com/kids", "https://example.com/kids/games", false},
+    {"=https://example.com/", "https://example.com/kids", false},
+    {"=https://example.com/", "https://www.example.com/", false},
+    {"=http://example.com:0/a%2Fb@c", "http://example.com:0/a%2Fb@c", true},
+    {"=http://example.com:0/a%2Fb@c", "http://example.com/a%2Fb@c", false},
+    {"=example.com/%00", "http://example.com/%00", true},
+    {"=example.com/%00", "https://example.com/%00", false},
     // Several rules; none at all allows nothing.
     {"one.org  two.org\tthree.org", "http://three.org/", true},
     {"one.org two.org", "http://four.org/", false},
