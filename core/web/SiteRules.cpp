@@ -7,12 +7,8 @@
 #include <wx/tokenzr.h>
 
 #include <algorithm>
-#include <memory>
 
 namespace {
-
-template <class T>
-using GPtr = std::unique_ptr<T, void (*)(T*)>;
 
 std::string Owned(char* text)
 {
@@ -21,32 +17,22 @@ std::string Owned(char* text)
     return copy;
 }
 
-// The host as rules and addresses are compared: an IP address in its
-// canonical form, a name in ASCII, lower case, without a trailing dot.
-// Empty when it is no valid host.
-std::string CanonicalHost(const char* raw)
+// The host as rules and addresses are compared: as the engine reads it (an
+// IP address as the engine writes it, a name in ASCII and lower case), less a
+// trailing dot. Empty for a name of anything but letters, digits, hyphens and
+// underscores in labels between dots.
+std::string CanonicalHost(const std::string& read)
 {
-    if (!raw || !*raw)
-        return {};
-    if (g_hostname_is_ip_address(raw)) {
-        GPtr<GInetAddress> address(g_inet_address_new_from_string(raw), [](GInetAddress* a) { g_object_unref(a); });
-        return address ? Owned(g_inet_address_to_string(address.get())) : std::string();
-    }
-    std::string host = raw;
+    if (read.empty() || g_hostname_is_ip_address(read.c_str()))
+        return read;
+    std::string host = read;
     if (host.ends_with('.'))
         host.pop_back();
-    const std::string ascii = Owned(g_hostname_to_ascii(host.c_str()));
-    // Letters, digits, hyphens and underscores, in labels between dots.
-    const bool wellFormed = !ascii.empty() && !ascii.starts_with('.') && ascii.find("..") == std::string::npos &&
-                            std::all_of(ascii.begin(), ascii.end(), [](char c) {
+    const bool wellFormed = !host.empty() && !host.starts_with('.') && host.find("..") == std::string::npos &&
+                            std::all_of(host.begin(), host.end(), [](char c) {
                                 return g_ascii_isalnum(c) || c == '-' || c == '_' || c == '.';
                             });
-    // A name whose last label is a number is read as an IPv4 address, never as a name.
-    const std::string lastLabel = ascii.substr(ascii.rfind('.') + 1);
-    const bool numericEnd = !lastLabel.empty() && std::all_of(lastLabel.begin(), lastLabel.end(), [](char c) { return g_ascii_isdigit(c); });
-    if (!wellFormed || numericEnd)
-        return {};
-    return Owned(g_ascii_strdown(ascii.c_str(), -1));
+    return wellFormed ? host : std::string();
 }
 
 // A path as compared: percent-decoded, except that an encoded "/" makes it
@@ -78,7 +64,7 @@ ParsedAddress ParseAddress(const std::string& text)
     if (!read.ok)
         return parsed;
     parsed.scheme = read.scheme;
-    parsed.host = CanonicalHost(read.host.c_str());
+    parsed.host = CanonicalHost(read.host);
     parsed.port = read.EffectivePort();
     parsed.encodedPath = read.path;
     parsed.pathDecoded = DecodePath(read.path.c_str(), parsed.path);
@@ -151,7 +137,7 @@ SiteRule ParseSiteRule(const wxString& text)
         return Invalid(rule, problem);
     if (!read.query.empty() || !read.fragment.empty())
         return Invalid(rule, "a rule holds no \"?\" or \"#\"");
-    rule.host = CanonicalHost(read.host.c_str());
+    rule.host = CanonicalHost(read.host);
     if (rule.host.empty())
         return Invalid(rule, "the site's name is not valid");
     if (g_hostname_is_ip_address(rule.host.c_str()))

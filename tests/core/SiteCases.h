@@ -48,6 +48,7 @@ inline const SiteCase kSiteCases[] = {
     {"[::1]", "http://[::1]:8080/", true},
     {"[0:0::1]", "http://[::1]/", true},
     {"[::1]", "http://[::2]/", false},
+    {"[::ffff:127.0.0.1]", "http://[::ffff:7f00:1]/", true},
     // Ports: none means any.
     {"example.com", "http://example.com:8080/", true},
     {"example.com:8080", "http://example.com:8080/", true},
