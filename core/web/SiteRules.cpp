@@ -149,7 +149,7 @@ SiteRule ParseSiteRule(const wxString& text)
         rule.path = read.path;
     } else {
         if (!DecodePath(read.path.c_str(), rule.path))
-            return Invalid(rule, "its path holds an encoded \"/\"");
+            return Invalid(rule, "its path holds %2F or %00");
         // A port written as the scheme's default still names that port.
         rule.port = read.writtenPort;
     }
