@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 #include <unicode/uidna.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
