@@ -1,27 +1,16 @@
 #include "web/GrownUpChoice.h"
 
-#include <glib.h>
+#include "web/WebAddress.h"
 
-#include <memory>
+#include <optional>
 
 namespace {
 
-std::unique_ptr<GUri, void (*)(GUri*)> ParseWeb(const wxString& address)
+// A web address as the engine reads it, or nothing.
+std::optional<WebAddress> ReadWeb(const wxString& address)
 {
-    std::unique_ptr<GUri, void (*)(GUri*)> uri(
-        g_uri_parse(address.utf8_str(), GUriFlags(G_URI_FLAGS_ENCODED_PATH | G_URI_FLAGS_ENCODED_QUERY), nullptr),
-        g_uri_unref);
-    const wxString scheme = uri ? wxString::FromUTF8(g_uri_get_scheme(uri.get())).Lower() : wxString();
-    if ((scheme != "http" && scheme != "https") || !g_uri_get_host(uri.get()) || !*g_uri_get_host(uri.get()))
-        uri.reset();
-    return uri;
-}
-
-wxString HostOf(GUri* uri)
-{
-    const wxString host = wxString::FromUTF8(g_uri_get_host(uri));
-    // An IPv6 address is written in brackets in a rule, as in an address.
-    return host.Contains(":") ? "[" + host + "]" : host;
+    WebAddress read = ReadWebAddress(address.utf8_string());
+    return read.ok ? std::optional<WebAddress>(std::move(read)) : std::nullopt;
 }
 
 } // namespace
@@ -30,7 +19,7 @@ wxArrayString GrownUpChoiceTexts()
 {
     wxArrayString texts;
     texts.Add("Allow this site always");
-    texts.Add("Allow only this page");
+    texts.Add("Allow only this page (this address alone, until the program ends)");
     texts.Add("Allow this site for today");
     texts.Add("Keep it blocked");
     return texts;
@@ -52,21 +41,19 @@ bool GrownUpChoiceLocked(GrownUpChoice choice, const LockedLimits& locks)
 
 wxString SiteRuleFor(const wxString& address)
 {
-    const auto uri = ParseWeb(address);
-    return uri ? HostOf(uri.get()) : wxString();
+    const auto read = ReadWeb(address);
+    return read ? wxString::FromUTF8(read->HostInAddress()) : wxString();
 }
 
 wxString PageRuleFor(const wxString& address)
 {
-    const auto uri = ParseWeb(address);
-    if (!uri)
+    const auto read = ReadWeb(address);
+    if (!read)
         return wxString();
-    const int port = g_uri_get_port(uri.get());
-    wxString path = wxString::FromUTF8(g_uri_get_path(uri.get()));
-    if (path.empty())
-        path = "/";
-    return wxString::FromUTF8(g_uri_get_scheme(uri.get())).Lower() + "://." + HostOf(uri.get()) +
-           (port > 0 ? wxString::Format(":%d", port) : wxString()) + path;
+    WebAddress page = *read;
+    page.username.clear();
+    page.password.clear();
+    return "=" + wxString::FromUTF8(page.Page());
 }
 
 wxString SiteNameOf(const wxString& address)

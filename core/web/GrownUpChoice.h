@@ -9,7 +9,7 @@
 enum class GrownUpChoice
 {
     AllowSiteAlways,  // the site joins the parent's list
-    AllowPageOnly,    // this page (and below it), until the program ends
+    AllowPageOnly,    // this address alone (any query), until the program ends
     AllowSiteToday,   // the site, until midnight
     KeepBlocked,
 };
@@ -21,8 +21,9 @@ wxArrayString GrownUpChoiceTexts();
 bool GrownUpChoiceLocked(GrownUpChoice choice, const LockedLimits& locks);
 
 // The rule that lets the address's whole site through ("www.example.org"),
-// or only its page (".www.example.org/path" with the scheme); empty when the
-// address is no web address.
+// or that address alone ("=https://www.example.org/path", any query or
+// fragment); empty when the address is no web address. Both read the address
+// as the engine does.
 wxString SiteRuleFor(const wxString& address);
 wxString PageRuleFor(const wxString& address);
 

@@ -78,7 +78,10 @@ std::vector<std::string> UrlFiltersOf(const SiteRule& rule)
     if (!rule.valid)
         return {};
     std::string path = "/";
-    if (HasPath(rule)) {
+    if (rule.exact) {
+        // That path alone, as the engine writes it, whatever query or fragment follows.
+        path = RegexEscaped(rule.path) + "([?#].*)?$";
+    } else if (HasPath(rule)) {
         path = RegexEscaped(EncodedPath(rule.path));
         // A prefix on a segment boundary: the path ends here, or goes on after "/", "?" or "#".
         if (!rule.path.ends_with('/'))
@@ -92,7 +95,8 @@ std::vector<std::string> UrlFiltersOf(const SiteRule& rule)
 
 std::vector<std::string> RefusedUrlFiltersOf(const SiteRule& rule)
 {
-    if (!rule.valid || !HasPath(rule))
+    // An exact address names its path as the engine writes it: nothing can hide in it.
+    if (!rule.valid || rule.exact || !HasPath(rule))
         return {};
     // The engine's patterns have no alternatives: one for "%2F" and "%2E", one for "%5C".
     std::vector<std::string> patterns;
@@ -111,14 +115,20 @@ std::string SiteFilterRules(const SiteLimits& limits)
     std::string json = R"([{"trigger":{"url-filter":"^https?://","resource-type":["document"]},)"
                        R"("action":{"type":"block"}})";
     const std::vector<const SiteRules*> lists{&limits.parentRules, &limits.alwaysAllowed};
-    for (const SiteRules* rules : lists)
-        for (const SiteRule& rule : rules->Rules())
-            for (const std::string& pattern : UrlFiltersOf(rule))
-                json += "," + trigger(pattern) + R"("action":{"type":"ignore-previous-rules"}})";
-    // Last, so that no rule of the same site lets these through again.
+    const auto allow = [&](bool exact) {
+        for (const SiteRules* rules : lists)
+            for (const SiteRule& rule : rules->Rules())
+                if (rule.exact == exact)
+                    for (const std::string& pattern : UrlFiltersOf(rule))
+                        json += "," + trigger(pattern) + R"("action":{"type":"ignore-previous-rules"}})";
+    };
+    allow(false);
+    // After the rules that allow a site, so that none of them lets these through again.
     for (const SiteRules* rules : lists)
         for (const SiteRule& rule : rules->Rules())
             for (const std::string& pattern : RefusedUrlFiltersOf(rule))
                 json += "," + trigger(pattern) + R"("action":{"type":"block"}})";
+    // An exact address the parent allowed opens even where its site's path rule refuses such paths.
+    allow(true);
     return json + "]";
 }

@@ -1,15 +1,14 @@
 #include "web/SiteRules.h"
 
+#include "web/Address.h"
+#include "web/WebAddress.h"
+
 #include <gio/gio.h>
 #include <wx/tokenzr.h>
 
 #include <algorithm>
-#include <memory>
 
 namespace {
-
-template <class T>
-using GPtr = std::unique_ptr<T, void (*)(T*)>;
 
 std::string Owned(char* text)
 {
@@ -18,32 +17,22 @@ std::string Owned(char* text)
     return copy;
 }
 
-// The host as rules and addresses are compared: an IP address in its
-// canonical form, a name in ASCII, lower case, without a trailing dot.
-// Empty when it is no valid host.
-std::string CanonicalHost(const char* raw)
+// The host as rules and addresses are compared: as the engine reads it (an
+// IP address as the engine writes it, a name in ASCII and lower case), less a
+// trailing dot. Empty for a name of anything but letters, digits, hyphens and
+// underscores in labels between dots.
+std::string CanonicalHost(const std::string& read)
 {
-    if (!raw || !*raw)
-        return {};
-    if (g_hostname_is_ip_address(raw)) {
-        GPtr<GInetAddress> address(g_inet_address_new_from_string(raw), [](GInetAddress* a) { g_object_unref(a); });
-        return address ? Owned(g_inet_address_to_string(address.get())) : std::string();
-    }
-    std::string host = raw;
+    if (read.empty() || g_hostname_is_ip_address(read.c_str()))
+        return read;
+    std::string host = read;
     if (host.ends_with('.'))
         host.pop_back();
-    const std::string ascii = Owned(g_hostname_to_ascii(host.c_str()));
-    // Letters, digits, hyphens and underscores, in labels between dots.
-    const bool wellFormed = !ascii.empty() && !ascii.starts_with('.') && ascii.find("..") == std::string::npos &&
-                            std::all_of(ascii.begin(), ascii.end(), [](char c) {
+    const bool wellFormed = !host.empty() && !host.starts_with('.') && host.find("..") == std::string::npos &&
+                            std::all_of(host.begin(), host.end(), [](char c) {
                                 return g_ascii_isalnum(c) || c == '-' || c == '_' || c == '.';
                             });
-    // A name whose last label is a number is read as an IPv4 address, never as a name.
-    const std::string lastLabel = ascii.substr(ascii.rfind('.') + 1);
-    const bool numericEnd = !lastLabel.empty() && std::all_of(lastLabel.begin(), lastLabel.end(), [](char c) { return g_ascii_isdigit(c); });
-    if (!wellFormed || numericEnd)
-        return {};
-    return Owned(g_ascii_strdown(ascii.c_str(), -1));
+    return wellFormed ? host : std::string();
 }
 
 // A path as compared: percent-decoded, except that an encoded "/" or "\"
@@ -61,25 +50,25 @@ bool DecodePath(const char* encoded, std::string& path)
 struct ParsedAddress
 {
     bool ok = false;
+    bool pathDecoded = false;  // false: the path holds an encoded "/" or NUL
     std::string scheme, host, path;
+    std::string encodedPath;   // as the engine writes it
     int port = -1;
 };
 
-constexpr GUriFlags kParseFlags = GUriFlags(G_URI_FLAGS_ENCODED_PATH | G_URI_FLAGS_ENCODED_QUERY |
-                                            G_URI_FLAGS_ENCODED_FRAGMENT);
-
+// An address as the engine reads it, whatever GUri would make of its text.
 ParsedAddress ParseAddress(const std::string& text)
 {
     ParsedAddress parsed;
-    GPtr<GUri> uri(g_uri_parse(text.c_str(), kParseFlags, nullptr), g_uri_unref);
-    if (!uri)
+    const WebAddress read = ReadWebAddress(text);
+    if (!read.ok)
         return parsed;
-    parsed.scheme = Owned(g_ascii_strdown(g_uri_get_scheme(uri.get()), -1));
-    parsed.host = CanonicalHost(g_uri_get_host(uri.get()));
-    parsed.port = g_uri_get_port(uri.get());
-    if (parsed.port < 0)
-        parsed.port = parsed.scheme == "https" ? 443 : 80;
-    parsed.ok = !parsed.host.empty() && DecodePath(g_uri_get_path(uri.get()), parsed.path);
+    parsed.scheme = read.scheme;
+    parsed.host = CanonicalHost(read.host);
+    parsed.port = read.EffectivePort();
+    parsed.encodedPath = read.path;
+    parsed.pathDecoded = DecodePath(read.path.c_str(), parsed.path);
+    parsed.ok = !parsed.host.empty();
     return parsed;
 }
 
@@ -100,7 +89,15 @@ bool Matches(const SiteRule& rule, const ParsedAddress& address, bool exactHost)
         return false;
     if (rule.port >= 0 && rule.port != address.port)
         return false;
-    return PathWithin(address.path, rule.path);
+    if (rule.exact)
+        return address.encodedPath == rule.path;
+    return address.pathDecoded && PathWithin(address.path, rule.path);
+}
+
+SiteRule Invalid(SiteRule rule, const wxString& problem)
+{
+    rule.problem = problem;
+    return rule;
 }
 
 } // namespace
@@ -110,35 +107,52 @@ SiteRule ParseSiteRule(const wxString& text)
     SiteRule rule;
     rule.text = text;
     std::string rest(text.utf8_str());
+    rule.exact = rest.starts_with('=');
+    if (rule.exact)
+        rest.erase(0, 1);
     const size_t schemeEnd = rest.find("://");
     if (schemeEnd != std::string::npos) {
         rule.scheme = Owned(g_ascii_strdown(rest.substr(0, schemeEnd).c_str(), -1));
         rest.erase(0, schemeEnd + 3);
         if (rule.scheme != "http" && rule.scheme != "https")
-            return rule;
+            return Invalid(rule, "only http and https addresses can be allowed");
     }
-    // Queries, fragments and user names have no place in a rule.
-    if (rest.empty() || rest.find_first_of("?#@") != std::string::npos)
-        return rule;
+    if (rest.empty())
+        return Invalid(rule, "it names no site");
 
-    rule.subdomains = true;
-    if (rest.starts_with("*.")) {
+    rule.subdomains = !rule.exact;
+    if (!rule.exact && rest.starts_with("*.")) {
         rest.erase(0, 2);
-    } else if (rest.starts_with('.')) {
+    } else if (!rule.exact && rest.starts_with('.')) {
         rest.erase(0, 1);
         rule.subdomains = false;
     }
 
-    GPtr<GUri> uri(g_uri_parse(("http://" + rest).c_str(), kParseFlags, nullptr), g_uri_unref);
-    if (!uri)
-        return rule;
-    const char* rawHost = g_uri_get_host(uri.get());
-    rule.host = CanonicalHost(rawHost);
-    if (rule.host.empty() || !DecodePath(g_uri_get_path(uri.get()), rule.path))
-        return rule;
-    if (g_hostname_is_ip_address(rawHost))
+    // Read as the engine would read the address, and refused where that is not what it seems to say.
+    const wxString address = wxString::FromUTF8((rule.scheme.empty() ? "http" : rule.scheme) + "://" + rest);
+    const WebAddress read = ReadWebAddress(address.utf8_string());
+    if (!read.ok)
+        return Invalid(rule, read.problem);
+    if (const wxString problem = TypedAddressProblem(address); !problem.empty())
+        return Invalid(rule, problem);
+    if (!read.query.empty() || !read.fragment.empty())
+        return Invalid(rule, "a rule holds no \"?\" or \"#\"");
+    rule.host = CanonicalHost(read.host);
+    if (rule.host.empty())
+        return Invalid(rule, "the site's name is not valid");
+    if (g_hostname_is_ip_address(rule.host.c_str()))
         rule.subdomains = false;
-    rule.port = g_uri_get_port(uri.get());
+    if (rule.exact) {
+        // That address alone: its scheme, host, port and path as the engine writes them.
+        rule.scheme = read.scheme;
+        rule.port = read.EffectivePort();
+        rule.path = read.path;
+    } else {
+        if (!DecodePath(read.path.c_str(), rule.path))
+            return Invalid(rule, "its path holds %2F or %00");
+        // A port written as the scheme's default still names that port.
+        rule.port = read.writtenPort;
+    }
     rule.valid = true;
     return rule;
 }
@@ -157,8 +171,9 @@ SiteRules SiteRules::SitesOf(const std::vector<wxString>& addresses)
 {
     SiteRules rules;
     for (const wxString& address : addresses) {
-        const ParsedAddress parsed = ParseAddress(std::string(address.utf8_str()));
-        if (!parsed.ok || (parsed.scheme != "http" && parsed.scheme != "https"))
+        // As the program opens it: without a scheme, as http.
+        const ParsedAddress parsed = ParseAddress(std::string(ResolveAddress(address).utf8_str()));
+        if (!parsed.ok)
             continue;
         SiteRule rule;
         rule.text = address;
@@ -173,8 +188,10 @@ SiteRules SiteRules::SitesOf(const std::vector<wxString>& addresses)
 void SiteRules::Add(SiteRule rule)
 {
     // Beyond the limit a rule is still shown, but as not valid.
-    if (rule.valid && m_valid >= MaxRules)
+    if (rule.valid && m_valid >= MaxRules) {
         rule.valid = false;
+        rule.problem = wxString::Format("only the first %zu rules count", MaxRules);
+    }
     if (rule.valid) {
         ++m_valid;
         m_byHost.emplace(rule.host, m_rules.size());

@@ -8,12 +8,16 @@
 #include <vector>
 
 // The parent's list of allowed sites. A rule is [scheme://]host[:port][/path],
-// read with a real URL parser and matched on the parsed address, never on its
-// text:
+// read as the engine reads an address (WebAddress.h) and matched on the read
+// address, never on its text:
 //   example.com         that host and every subdomain, on label boundaries
 //   *.example.com       the same
 //   .example.com        that host only
 //   192.0.2.7, [::1]    that address only
+//   =https://example.com/page   that address alone (any query or fragment):
+//                       its scheme (http without one), host, port and path
+// A rule the engine would read as another address than it seems to name (see
+// TypedAddressProblem) is not valid.
 // Hosts compare without case or trailing dot, international names in their
 // ASCII form. No port: any port. No scheme: http and https. A path is a prefix
 // on segment boundaries ("/kids" allows /kids, /kids/ and /kids/games, not
@@ -24,11 +28,13 @@ struct SiteRule
 {
     wxString text;            // as the parent wrote it
     bool valid = false;       // false: shown as not valid, matches nothing
+    wxString problem;         // why not valid, for the parent
     std::string scheme;       // "http" or "https"; empty for both
     std::string host;         // ASCII, lower case, no trailing dot
     bool subdomains = false;  // the host's subdomains too
     int port = -1;            // -1: any port
-    std::string path;         // decoded; empty: any path
+    std::string path;         // decoded; empty: any path. Exact: as the engine writes it
+    bool exact = false;       // the path alone, not a prefix
 
     bool operator==(const SiteRule&) const = default;
 };
@@ -46,7 +52,8 @@ public:
     // first MaxRules valid ones count; later ones are kept as not valid.
     static SiteRules FromText(const wxString& text);
 
-    // One rule per address: its host and subdomains, any path.
+    // One rule per address, read as the program opens it (http when it has no
+    // scheme): its host and subdomains, any path.
     static SiteRules SitesOf(const std::vector<wxString>& addresses);
 
     // Every rule as written, in order, valid or not: what the parent sees.

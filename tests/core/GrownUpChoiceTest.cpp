@@ -9,10 +9,14 @@ namespace {
 TEST(GrownUpChoiceTest, TheRulesForASiteAndForOnePage)
 {
     const struct { const char* address; const char* site; const char* page; } cases[] = {
-        {"https://www.videos.example/watch?v=1#t", "www.videos.example", "https://.www.videos.example/watch"},
-        {"http://127.0.0.2:8080/a/b.html", "127.0.0.2", "http://.127.0.0.2:8080/a/b.html"},
-        {"http://[::1]:81/", "[::1]", "http://.[::1]:81/"},
-        {"https://kids.example", "kids.example", "https://.kids.example/"},
+        {"https://www.videos.example/watch?v=1#t", "www.videos.example", "=https://www.videos.example/watch"},
+        {"http://127.0.0.2:8080/a/b.html", "127.0.0.2", "=http://127.0.0.2:8080/a/b.html"},
+        {"http://[::1]:81/", "[::1]", "=http://[::1]:81/"},
+        {"https://kids.example", "kids.example", "=https://kids.example/"},
+        {"http://kids.example/@home/", "kids.example", "=http://kids.example/@home/"},
+        {"http://kids.example:0/zero", "kids.example", "=http://kids.example:0/zero"},
+        {"http://name:pw@kids.example/x", "kids.example", "=http://kids.example/x"},
+        {"http://good.example\\@evil.example/", "good.example", "=http://good.example/@evil.example/"},
         {"file:///etc/passwd", "", ""},
         {"not an address", "", ""},
     };
@@ -24,10 +28,34 @@ TEST(GrownUpChoiceTest, TheRulesForASiteAndForOnePage)
             EXPECT_TRUE(SiteRules::FromText(PageRuleFor(c.address)).Allows(c.address)) << c.address;
         }
     }
-    EXPECT_FALSE(SiteRules::FromText(PageRuleFor("https://www.videos.example/watch")).Allows(
-        "https://www.videos.example/other"));
-    EXPECT_FALSE(SiteRules::FromText(PageRuleFor("https://www.videos.example/watch")).Allows(
-        "https://sub.www.videos.example/watch"));
+}
+
+TEST(GrownUpChoiceTest, OnlyThisPageAllowsThatAddressAloneWithAnyQuery)
+{
+    const struct { const char* page; const char* address; bool allowed; } cases[] = {
+        {"https://kids.example/", "https://kids.example/", true},
+        {"https://kids.example/", "https://kids.example/?q=1#top", true},
+        {"https://kids.example/", "https://kids.example/games", false},  // a site's first page is not the site
+        {"https://kids.example/watch", "https://kids.example/watch/more", false},
+        {"https://kids.example/watch", "https://kids.example/watch/", false},
+        {"https://kids.example/watch", "https://kids.example/Watch", false},
+        {"https://kids.example/watch", "https://sub.kids.example/watch", false},
+        {"https://kids.example/watch", "http://kids.example/watch", false},
+        {"https://kids.example/watch", "https://kids.example:8443/watch", false},
+        {"https://kids.example/watch", "https://kids.example:443/watch", true},
+        {"http://kids.example:0/zero", "http://kids.example/zero", false},  // port 0 is a port of its own
+        {"http://kids.example:0/zero", "http://kids.example:8080/zero", false},
+        {"http://kids.example/a%2Fb", "http://kids.example/a%2Fb?x", true},
+        {"http://kids.example/a%2Fb", "http://kids.example/a/b", false},
+        {"http://kids.example/%00", "http://kids.example/%00", true},
+        {"http://kids.example/@home", "http://kids.example/@home", true},
+        {"http://kids.example/\xc3\xa9", "http://kids.example/%C3%A9", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SiteRules::FromText(PageRuleFor(wxString::FromUTF8(c.page))).Allows(wxString::FromUTF8(c.address)),
+                  c.allowed)
+            << c.page << " on " << c.address;
+    EXPECT_TRUE(GrownUpChoiceTexts()[int(GrownUpChoice::AllowPageOnly)].Contains("this address alone"));
 }
 
 TEST(GrownUpChoiceTest, SitesAllowedForTodayCountOnlyOnThatDay)

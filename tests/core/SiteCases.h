@@ -1,5 +1,7 @@
 #pragma once
 
+#include "web/SiteRules.h"
+
 // Rules, an address, and whether the rules allow it: shared by the matcher's
 // tests and the content filter's, which must never be looser than the matcher.
 struct SiteCase
@@ -7,7 +9,15 @@ struct SiteCase
     const char* rules;
     const char* address;
     bool allowed;
+    bool startPage = false;  // rules is a start page as the parent typed it: its site is always allowed
 };
+
+// The rules of a case, as the program makes them from the settings.
+inline SiteRules RulesOf(const SiteCase& c)
+{
+    return c.startPage ? SiteRules::SitesOf({wxString::FromUTF8(c.rules)})
+                       : SiteRules::FromText(wxString::FromUTF8(c.rules));
+}
 
 inline const SiteCase kSiteCases[] = {
     // Subdomains, on label boundaries only.
@@ -38,6 +48,7 @@ inline const SiteCase kSiteCases[] = {
     {"[::1]", "http://[::1]:8080/", true},
     {"[0:0::1]", "http://[::1]/", true},
     {"[::1]", "http://[::2]/", false},
+    {"[::ffff:127.0.0.1]", "http://[::ffff:7f00:1]/", true},
     // Ports: none means any.
     {"example.com", "http://example.com:8080/", true},
     {"example.com:8080", "http://example.com:8080/", true},
@@ -84,6 +95,34 @@ inline const SiteCase kSiteCases[] = {
     {"example.com/kids", "http://example.com/toys#/kids", false},
     {"example.com", "http://evil.org/?example.com", false},
     {"example.com", "http://evil.org/#example.com", false},
+    // Backslashes and addresses without a scheme, read as the engine reads them.
+    {"good.com", "http://good.com\\@evil.org/", true},
+    {"evil.org", "http://good.com\\@evil.org/", false},
+    {"good.com\\@evil.org", "http://evil.org/", false},  // a rule that reads as another site is not valid
+    {"good.com\\@evil.org", "http://good.com/", false},
+    {"example.com/kids", "http://example.com\\kids\\games", true},
+    {"example.com/kids", "http://example.com/kids\\..\\adult", false},
+    {"http://good.com\\@evil.org/", "http://good.com/@evil.org/", true, true},
+    {"http://good.com\\@evil.org/", "http://evil.org/", false, true},
+    {"http://good.com\\@evil.org/", "http://www.evil.org/", false, true},
+    {"pbskids.org", "http://pbskids.org/", true, true},
+    {"pbskids.org", "https://www.pbskids.org/games", true, true},
+    {"pbskids.org/games", "http://pbskids.org/videos", true, true},
+    {"localhost:8080/start.html", "http://localhost:9000/", true, true},
+    {"127.1:8080", "http://127.0.0.1/", true, true},
+    {"pbskids.org", "http://notpbskids.org/", false, true},
+    {"/opt/start.htm", "http://opt/", false, true},
+    // That address alone, with any query or fragment.
+    {"=https://example.com/kids", "https://example.com/kids?x=1#top", true},
+    {"=https://example.com/kids", "https://example.com/kids/games", false},
+    {"=https://example.com/", "https://example.com/kids", false},
+    {"=https://example.com/", "https://www.example.com/", false},
+    {"=http://example.com:0/a%2Fb@c", "http://example.com:0/a%2Fb@c", true},
+    {"=http://example.com:0/a%2Fb@c", "http://example.com/a%2Fb@c", false},
+    {"=example.com/%00", "http://example.com/%00", true},
+    {"=example.com/%00", "https://example.com/%00", false},
+    {"example.com/kids =http://example.com/kids/a%2Fb", "http://example.com/kids/a%2Fb", true},
+    {"example.com/kids =http://example.com/kids/a%2Fb", "http://example.com/kids/..%2Fadmin", false},
     // Several rules; none at all allows nothing.
     {"one.org  two.org\tthree.org", "http://three.org/", true},
     {"one.org two.org", "http://four.org/", false},

@@ -1,9 +1,8 @@
 #include "core/SiteCases.h"
 #include "web/SiteFilter.h"
+#include "web/WebAddress.h"
 
 #include <gtest/gtest.h>
-
-#include <glib.h>
 
 #include <regex>
 #include <set>
@@ -11,47 +10,27 @@
 
 namespace {
 
-// The address as the engine hands it to its content filter: scheme and host
-// in lower case, the host in ASCII, the default port left out.
+// The address as the engine hands it to its content filter: the engine's own
+// reading, which EngineAddressesTest holds the program's to.
 std::string AsTheEngineWritesIt(const std::string& address)
 {
-    GUri* uri = g_uri_parse(address.c_str(), GUriFlags(G_URI_FLAGS_ENCODED_PATH | G_URI_FLAGS_ENCODED_QUERY |
-                                                       G_URI_FLAGS_ENCODED_FRAGMENT), nullptr);
-    if (!uri)
-        return address;
-    const std::string scheme = g_uri_get_scheme(uri);
-    std::string host = g_uri_get_host(uri) ? g_uri_get_host(uri) : "";
-    for (char& c : host)
-        c = g_ascii_tolower(c);
-    if (host.find(':') != std::string::npos)
-        host = "[" + host + "]";
-    const int port = g_uri_get_port(uri);
-    const bool defaultPort = port < 0 || (scheme == "http" && port == 80) || (scheme == "https" && port == 443);
-    std::string text = scheme + "://";
-    if (g_uri_get_userinfo(uri))
-        text += std::string(g_uri_get_userinfo(uri)) + "@";
-    text += host + (defaultPort ? "" : ":" + std::to_string(port));
-    const std::string path = g_uri_get_path(uri);
-    text += path.empty() ? "/" : path;
-    if (g_uri_get_query(uri))
-        text += std::string("?") + g_uri_get_query(uri);
-    if (g_uri_get_fragment(uri))
-        text += std::string("#") + g_uri_get_fragment(uri);
-    g_uri_unref(uri);
-    return text;
+    const WebAddress read = ReadWebAddress(address);
+    return read.ok ? read.Href() : address;
 }
 
-// As the engine applies the list: let through by a rule, unless a refusal after them all matches.
+// As the engine applies the list, rule after rule: the site rules let through,
+// the refusals block again, and exact addresses let through last.
 bool FilterLetsThrough(const SiteRules& rules, const std::string& address)
 {
-    const auto any = [&](auto patternsOf) {
+    const auto any = [&](auto patternsOf, bool exact) {
         for (const SiteRule& rule : rules.Rules())
-            for (const std::string& pattern : patternsOf(rule))
-                if (std::regex_search(address, std::regex(pattern)))
-                    return true;
+            if (rule.exact == exact)
+                for (const std::string& pattern : patternsOf(rule))
+                    if (std::regex_search(address, std::regex(pattern)))
+                        return true;
         return false;
     };
-    return any(UrlFiltersOf) && !any(RefusedUrlFiltersOf);
+    return (any(UrlFiltersOf, false) && !any(RefusedUrlFiltersOf, false)) || any(UrlFiltersOf, true);
 }
 
 TEST(SiteFilterTest, TheEnginesFilterIsNeverLooserThanTheRulesAndStricterOnlyWhereNamed)
@@ -64,7 +43,7 @@ TEST(SiteFilterTest, TheEnginesFilterIsNeverLooserThanTheRulesAndStricterOnlyWhe
         "http://good.com@evil.org/",      // user info before an allowed host
     };
     for (const auto& c : kSiteCases) {
-        const SiteRules rules = SiteRules::FromText(wxString::FromUTF8(c.rules));
+        const SiteRules rules = RulesOf(c);
         const std::string address = AsTheEngineWritesIt(c.address);
         const bool through = FilterLetsThrough(rules, address);
         if (through)

@@ -8,7 +8,7 @@ namespace {
 TEST(SiteRulesTest, AddressesAreMatchedOnTheirParsedParts)
 {
     for (const auto& c : kSiteCases)
-        EXPECT_EQ(SiteRules::FromText(wxString::FromUTF8(c.rules)).Allows(wxString::FromUTF8(c.address)), c.allowed)
+        EXPECT_EQ(RulesOf(c).Allows(wxString::FromUTF8(c.address)), c.allowed)
             << '"' << c.rules << "\" on " << c.address;
 }
 
@@ -41,10 +41,29 @@ TEST(SiteRulesTest, RulesThatDoNotParseAreShownAsSuchAndMatchNothing)
         {"[::1", false},
         {"http://", false},
         {"\xff\xfe", false},
+        // Read as the engine reads addresses: what it would read as another site is not valid.
+        {"good.com\\@evil.com", false},
+        {"https://good.com\\evil.com", false},
+        {"http:good.com", false},
+        {"0x7f.1", false},
+        {"127.1", false},
+        {"ex%61mple.com", false},
+        {"user:pw@example.com", false},
+        {"example.com/@kids", true},
+        {"example.com/kids\\games", true},
+        {"[::ffff:127.0.0.1]", true},
+        // That address alone.
+        {"=https://example.com/page", true},
+        {"=example.com/a%2Fb%00", true},
+        {"=http://[::1]:0/", true},
+        {"=https://example.com/page?x=1", false},
+        {"=ftp://example.com/", false},
+        {"=good.com\\@evil.com", false},
     };
     for (const auto& c : cases) {
         const SiteRule rule = ParseSiteRule(wxString::FromUTF8(c.rule));
         EXPECT_EQ(rule.valid, c.valid) << c.rule;
+        EXPECT_EQ(rule.problem.empty(), c.valid) << c.rule << ": the parent is told why";
         EXPECT_FALSE(SiteRules::FromText("bad:rule:here " + wxString::FromUTF8(c.rule)).Rules().front().valid);
     }
 }

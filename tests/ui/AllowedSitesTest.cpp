@@ -335,6 +335,59 @@ TEST_F(AllowedSitesTest, TheAdministratorsModeStaysOnWhenTheirFileBreaks)
     EXPECT_EQ(blocked.Requests("/page.html"), 0);
 }
 
+TEST_F(AllowedSitesTest, TheStartPageIsAlwaysAllowedAsTheEngineReadsIt)
+{
+    // For the engine "\\" ends the host: this start page is on the allowed server, under a path that names the other.
+    const wxString other = blocked.Url("/page.html").AfterFirst('/').AfterFirst('/');
+    allowed.Serve(("/@" + other).utf8_string(), "<html><head><title>Tricky</title></head><body>t</body></html>");
+    const struct { wxString startPage; const char* caption; } cases[] = {
+        {allowed.Url("") + "\\@" + other, "Tricky - Pipwander"},
+        {allowed.Url("/start.html").AfterFirst('/').AfterFirst('/'), "Start - Pipwander"},  // no scheme: http
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.startPage.utf8_string());
+        window->Destroy();
+        Pump(100);
+        Settings::ForCurrentUser().SetStartPage(c.startPage);
+        Settings::ForCurrentUser().SetAllowedSites("");
+        RestartProgram();
+        window = &TheProgram().Browser();
+        window->Show();
+        ASSERT_TRUE(CaptionBecomes(c.caption)) << "the start page opens";
+        ASSERT_TRUE(FilterInForce());
+
+        TheProgram().ShowAllowedSites();
+        ASSERT_NE(TheProgram().AllowedSites(), nullptr);
+        wxString label;
+        for (wxWindow* child : TheProgram().AllowedSites()->GetChildren().front()->GetChildren())
+            if (child->GetLabel().StartsWith("Always allowed"))
+                label = child->GetLabel();
+        EXPECT_TRUE(label.Contains("links: 127.0.0.1,") && !label.Contains("127.0.0.2")) << label.utf8_string();
+        TheProgram().AllowedSites()->Close();
+
+        window->Browser().Navigate(blocked.Url("/page.html"));
+        EXPECT_TRUE(CaptionBecomes("Not on your list - Pipwander"));
+        EXPECT_EQ(blocked.Requests("/page.html"), 0);
+    }
+}
+
+TEST_F(AllowedSitesTest, ARuleTheEngineWouldReadAsAnotherSiteIsShownAsNotValidWithTheReason)
+{
+    TheProgram().ShowAllowedSites();
+    frmAllowedSites* sites = TheProgram().AllowedSites();
+    ASSERT_NE(sites, nullptr);
+    Find<wxTextCtrl>(sites)->SetValue("127.0.0.1\\@127.0.0.2");
+    ClickButton(Find<wxButton>(sites, "&Add"));
+    auto* list = Find<wxListBox>(sites);
+    ASSERT_EQ(list->GetCount(), 2u);
+    EXPECT_EQ(list->GetString(1), "127.0.0.1\\@127.0.0.2   (not valid: the browser reads it as "
+                                  "http://127.0.0.1/@127.0.0.2, another site than it seems to name; it opens nothing)");
+    sites->Close();
+    window->Browser().Navigate(blocked.Url("/page.html"));
+    EXPECT_TRUE(CaptionBecomes("Not on your list - Pipwander"));
+    EXPECT_EQ(blocked.Requests("/page.html"), 0);
+}
+
 TEST_F(AllowedSitesTest, ALockedListLetsNoSiteInThroughAKeyLeftOpen)
 {
     Settings::ForCurrentUser().SetParentalHash(HashPassword("owl"));

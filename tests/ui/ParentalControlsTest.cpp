@@ -156,6 +156,29 @@ TEST_F(ParentalControlsTest, BrowseAsksForThePasswordThenAnAddress)
     EXPECT_TRUE(RunUntil([&] { return url() == "about:blank"; })) << "a cancelled address goes to the empty page";
 }
 
+TEST_F(ParentalControlsTest, BrowseRefusesAnAddressTheBrowserWouldReadAsAnotherSite)
+{
+    LoopbackServer server;
+    server.Serve("/start.html", "<html><head><title>Start</title></head></html>");
+    WriteSetting(AppTitle, "Settings", "DefaultPage", server.Url("/start.html"));
+    SavePassword("pw");
+    auto* window = &TheProgram().Browser();
+    window->Show();
+    ASSERT_TRUE(RunUntil([&] { return window->GetTitle() == "Start - Pipwander"; }));
+    auto browse = [&] { window->ProcessCommand(window->GetMenuBar()->FindMenuItem("File", "Browse")); };
+
+    for (const char* typed : {"http://127.0.0.1\\@127.0.0.2/", "http://name@127.0.0.2/", "http://0x7f.2/"}) {
+        SCOPED_TRACE(typed);
+        MessageSeen seen;
+        wxTEST_DIALOG(browse(), ExpectPrompt("pw"), ExpectPrompt(typed), ExpectMessage(wxID_OK, &seen));
+        EXPECT_EQ(seen.title, "Browse");
+        EXPECT_TRUE(seen.message.StartsWith(wxString("The address \"") + typed + "\" is not valid: "))
+            << seen.message.utf8_string();
+        Pump(300);
+        EXPECT_EQ(window->Browser().Control()->GetCurrentURL(), server.Url("/start.html")) << "not opened";
+    }
+}
+
 TEST_F(ParentalControlsTest, FirstSaveStoresAHashThatTheGateAccepts)
 {
     frmParents* window = Typed("", "Tree House", "Tree House");

@@ -100,6 +100,36 @@ TEST_F(SettingsWindowTest, ChangeWithNoLinkChosenSavesTheStartPageAndHides)
     EXPECT_EQ(Started().LoadedSettings().StartPage, "http://new-start.example/");
 }
 
+TEST_F(SettingsWindowTest, AnAddressTheBrowserReadsAsAnotherSiteIsNotSavedAndTheParentIsToldWhy)
+{
+    frmSettings* window = Shown();
+    const wxString before = Saved("DefaultPage");
+    StartPageField(window)->SetValue("http://good.example\\@evil.example/");
+    MessageSeen seen;
+    wxTEST_DIALOG(Click(window, "cmdChange"), ExpectMessage(wxID_OK, &seen));
+    EXPECT_EQ(seen.message, "The start page \"http://good.example\\@evil.example/\" is not valid: the browser reads it "
+                            "as http://good.example/@evil.example/, another site than it seems to name.\n"
+                            "Nothing was saved.");
+    EXPECT_EQ(Saved("DefaultPage"), before);
+    EXPECT_TRUE(window->IsShown()) << "left open to put it right";
+
+    Choose(window, 2);
+    StartPageField(window)->SetValue("\thttp://fine.example/ ");
+    wxTEST_DIALOG(Click(window, "cmdChange"), ExpectPrompt("Owls"), ExpectPrompt("http://owls.example@evil.example/"),
+                  ExpectFile((pictures / "owl.gif").string()), ExpectMessage(wxID_OK, &seen));
+    EXPECT_TRUE(seen.message.StartsWith("The address of Link2, \"http://owls.example@evil.example/\", is not valid: it "
+                                        "holds a name or password before \"@\": the browser would open evil.example."))
+        << seen.message.utf8_string();
+    EXPECT_EQ(Saved(modSettings::LinkKey(2)), "<missing>");
+    EXPECT_EQ(Saved(modSettings::LinkNameKey(2)), "<missing>");
+    EXPECT_EQ(Saved("DefaultPage"), before);
+
+    wxTEST_DIALOG(Click(window, "cmdChange"), ExpectPrompt("Owls"), ExpectPrompt(" http://owls.example/\n"),
+                  ExpectFile((pictures / "owl.gif").string()));
+    EXPECT_EQ(Saved(modSettings::LinkKey(2)), "http://owls.example/") << "saved without what the browser drops";
+    EXPECT_EQ(Saved("DefaultPage"), "http://fine.example/");
+}
+
 TEST_F(SettingsWindowTest, LinkChangeSavesTitleUrlAndACopiedPictureAndStaysOpen)
 {
     frmSettings* window = Shown();

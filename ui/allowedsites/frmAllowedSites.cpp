@@ -104,7 +104,7 @@ void frmAllowedSites::ShowSaved()
     lstRules->Clear();
     const SiteRules rules = SiteRules::FromText(saved.AllowedSites());
     for (const SiteRule& rule : rules.Rules())
-        lstRules->Append(rule.valid ? rule.text : rule.text + "   (not valid: it opens nothing)");
+        lstRules->Append(rule.valid ? rule.text : rule.text + "   (not valid: " + rule.problem + "; it opens nothing)");
 
     // What the child can always reach, whatever the list says.
     const LoadedSettingsRecord loaded = saved.Loaded();

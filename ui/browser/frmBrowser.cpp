@@ -9,6 +9,7 @@
 #include "info/ApplicationInfo.h"
 #include "layout/Twips.h"
 #include "time/TimeRules.h"
+#include "web/Address.h"
 #include "web/ProgramPages.h"
 
 #include <wx/menu.h>
@@ -319,8 +320,14 @@ void frmBrowser::mnuBrowse_Click(wxCommandEvent&)
         return;
     }
     // A cancelled prompt still navigates, to the empty address.
-    WebBrowser1->Navigate(ShowPrompt("Enter the web address you would like to go to.", "Browse", "http://",
-                                     PromptEcho::Plain, this));
+    const wxString address =
+        ShowPrompt("Enter the web address you would like to go to.", "Browse", "http://", PromptEcho::Plain, this);
+    if (const wxString problem = TypedAddressProblem(address); !problem.empty()) {
+        ShowMessage("The address \"" + address + "\" is not valid: " + problem + ".", MessageButtons::OK, "Browse",
+                    this);
+        return;
+    }
+    WebBrowser1->Navigate(address);
 }
 
 void frmBrowser::mnuAllowedSites_Click(wxCommandEvent&)

@@ -4,6 +4,8 @@
 #include "links/QuickLinkPicture.h"
 #include "links/QuickLinks.h"
 #include "settings/Settings.h"
+#include "web/Address.h"
+#include "web/WebAddress.h"
 #include "layout/Twips.h"
 #include "dialogs/Dialogs.h"
 
@@ -41,6 +43,12 @@ constexpr LinkPrompts kTitlePrompts[QuickLinkCount] = {
 
 // Example sites shown above the four links; fixed, as the window was drawn.
 constexpr const char* kSiteNames[QuickLinkCount] = {"PBS KIDS", "Sesame Street", "Nat Geo Kids", "Storyline Online"};
+
+// An address as saved: without the tabs, line breaks and outer spaces the browser drops.
+wxString Cleaned(const wxString& address)
+{
+    return wxString::FromUTF8(CleanedAddress(address.utf8_string()));
+}
 
 } // namespace
 
@@ -178,12 +186,29 @@ void frmSettings::cmdChange_Click(wxCommandEvent&)
                          PromptEcho::Plain, this);
         ShowOpen(fileName, fileTitle);
     }
-    switch (DecideLinkChange(n, url, fileName)) {
-    case LinkChange::Nothing:
+    const LinkChange change = DecideLinkChange(n, url, fileName);
+    if (change == LinkChange::Nothing)
         return;  // not even the start page
+    // An address the browser would read as another site is not saved under the one it seems to name.
+    const bool startPageLocked = m_settings.Read().Locked(modSettings::DefaultPageKey);
+    wxString problems;
+    if (change == LinkChange::LinkAndStartPage)
+        if (const wxString problem = TypedAddressProblem(url); !problem.empty())
+            problems += wxString::Format("The address of Link%d, \"%s\", is not valid: %s.\n", n, url, problem);
+    if (!startPageLocked)
+        if (const wxString problem = TypedAddressProblem(txtDefault->GetValue()); !problem.empty())
+            problems += "The start page \"" + txtDefault->GetValue() + "\" is not valid: " + problem + ".\n";
+    if (!problems.empty()) {
+        ShowMessage(problems + "Nothing was saved.", MessageButtons::OK, ApplicationInfo::AppTitle, this);
+        return;
+    }
+
+    switch (change) {
+    case LinkChange::Nothing:
+        return;
     case LinkChange::LinkAndStartPage: {
         m_settings.SetLinkName(n, title);
-        m_settings.SetLink(n, url);
+        m_settings.SetLink(n, Cleaned(url));
         const PictureCopy copy =
             CopyQuickLinkPicture(fileName.utf8_string(), m_programFolder.utf8_string(), UserPictureFolder());
         if (!copy.ok) {
@@ -198,8 +223,8 @@ void frmSettings::cmdChange_Click(wxCommandEvent&)
         break;
     }
 
-    if (!m_settings.Read().Locked(modSettings::DefaultPageKey))
-        m_settings.SetStartPage(txtDefault->GetValue());
+    if (!startPageLocked)
+        m_settings.SetStartPage(Cleaned(txtDefault->GetValue()));
     m_loadSettings();
     if (Option[4]->GetValue())
         Hide();
