@@ -23,6 +23,9 @@
 
 namespace {
 
+// For the parent, above the page; the Time Limits window has the details.
+const wxString kTimeProblemNote = "Today's time cannot be kept: see Time Limits";
+
 // The program's page for browsing closed this way, saying when it opens again.
 wxString TimeClosedPage(const TimeLimits& rules, Closed closed, const LocalTime& now)
 {
@@ -40,11 +43,11 @@ Program::Program(Settings settings, const wxString& programFolder, ActivityStore
       m_clock(clock ? std::move(clock) : [] { return std::int64_t(std::time(nullptr)); }),
       m_time(UsageFile(UsageFile::ForCurrentUser(), m_report), m_clock,
              [this](const wxString& problem) {
-                 // A note, not a dialog: a dialog would hold the child's window.
+                 // A short note, not a dialog that would hold the child's window;
+                 // the Time Limits window says why.
+                 m_timeProblem = problem;
                  if (m_browser)
-                     m_browser->ShowNote(problem);
-                 else
-                     m_timeProblem = problem;
+                     m_browser->ShowNote(kTimeProblemNote);
              })
 {
     // The settings are read once, before anything else, so that the engine
@@ -54,7 +57,7 @@ Program::Program(Settings settings, const wxString& programFolder, ActivityStore
     WebBrowser::Prepare(first);
     m_browser = new frmBrowser(*this, first);
     if (!m_timeProblem.empty())
-        m_browser->ShowNote(m_timeProblem);
+        m_browser->ShowNote(kTimeProblemNote);
     wxEvtHandler::AddFilter(this);
     EndOnSignals();
     // Not while the first page starts: the record opens at the next turn of the event loop.
@@ -332,6 +335,7 @@ void Program::ShowTimeLimits()
             m_settings, [this] { LoadSettings(); },
             [this] {
                 frmTimeLimits::Today today{m_time.Usage().seconds, m_time.Status()};
+                today.fileProblem = m_time.Saving() && !m_time.UsedUpAtStart() ? wxString() : m_timeProblem;
                 for (size_t n = 0; n < today.moreTimeLocked.size(); ++n)
                     today.moreTimeLocked[n] = Locked(static_cast<MoreTime>(n));
                 return today;

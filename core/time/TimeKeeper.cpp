@@ -14,7 +14,7 @@ TimeKeeper::TimeKeeper(UsageFile file, Clock clock, Reporter fileProblem)
     if (loaded && SaveNow())
         return;
     m_useUpToday = true;
-    Tell(m_file.Problem() + " Today counts as used up; a grown-up can give more time.");
+    Tell(m_file.Problem() + " Today counts as used up; more time can still be given.");
 }
 
 void TimeKeeper::SetLimits(const TimeLimits& limits)

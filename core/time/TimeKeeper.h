@@ -48,6 +48,10 @@ public:
     void Save();
 
     const DayUsage& Usage() const { return m_counter.Usage(); }
+    // Whether the last save worked, and whether today was used up because
+    // the file failed at start-up: while either holds, the parent needs to know why.
+    bool Saving() const { return m_saving; }
+    bool UsedUpAtStart() const { return m_useUpToday; }
     LocalTime Now() const { return LocalTimeAt(m_clock()); }
 
 private:

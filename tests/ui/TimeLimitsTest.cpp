@@ -342,4 +342,20 @@ TEST_F(TimeLimitsTest, TodaysSiteGrantEndsAtMidnightInARunningProgram)
     EXPECT_FALSE(TheProgram().Limits()->parentRules.Allows(site));
 }
 
+// A usage file made unreadable would give a fresh day at every start.
+TEST_F(TimeLimitsTest, ADayWhoseTimeCannotBeKeptIsClosedWithANoteForTheParent)
+{
+    Settings::ForCurrentUser().SetDailyMinutes("30");
+    std::filesystem::create_directories(ConfigHome() / "Tovia Skyquill" / "usage.ini");
+    Started();
+    ASSERT_TRUE(CaptionBecomes("Time's up - Pipwander"));
+    EXPECT_EQ(Note(), "Today's time cannot be kept: see Time Limits") << "a note, not a dialog";
+    EXPECT_TRUE(reported.empty());
+    TheProgram().ShowTimeLimits();
+    const wxString today = TheProgram().TimeLimitsWindow()->FindWindow("lblToday")->GetLabel();
+    EXPECT_TRUE(today.Contains("cannot be read")) << today;
+    TheProgram().GiveMoreTime(MoreTime::Minutes15);
+    EXPECT_FALSE(window->ClosedForTime());
+}
+
 } // namespace

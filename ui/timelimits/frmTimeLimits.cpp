@@ -14,6 +14,9 @@
 
 namespace {
 
+// The widest line of today's use before it wraps.
+constexpr int kTodayWrapDip = 520;
+
 const char* const kDayNames[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
 
 wxString Trimmed(const wxTextCtrl* text)
@@ -179,9 +182,14 @@ void frmTimeLimits::ShowToday()
     for (size_t n = 0; n < cmdMore.size(); ++n)
         if (cmdMore[n] && cmdMore[n]->IsEnabled() == today.moreTimeLocked[n])
             ShowSetByAdministrator(cmdMore[n], today.moreTimeLocked[n]);
-    const wxString text = TimeTodayText(today.usedSeconds, today.status);
-    if (text != lblToday->GetLabel()) {
+    wxString text = TimeTodayText(today.usedSeconds, today.status);
+    if (!today.fileProblem.empty())
+        text += "\n" + today.fileProblem;
+    if (text != m_todayShown) {
+        m_todayShown = text;
         lblToday->SetLabel(text);
+        // A problem with the time-use file names a path: it wraps rather than widen the window.
+        lblToday->Wrap(FromDIP(kTodayWrapDip));
         GetChildren().front()->Layout();
     }
 }

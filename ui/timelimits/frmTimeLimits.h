@@ -25,6 +25,7 @@ public:
         std::int64_t usedSeconds = 0;
         TimeStatus status;
         std::array<bool, 4> moreTimeLocked{};  // by MoreTime: it would loosen a locked limit
+        wxString fileProblem;  // why today's time cannot be read or saved, if it cannot
     };
 
     // loadSettings is the program's LoadSettings, run after a save; today
@@ -56,6 +57,7 @@ private:
     wxTextCtrl* txtBedtimeTo = nullptr;
     wxStaticText* lblProblem = nullptr;
     wxStaticText* lblToday = nullptr;
+    wxString m_todayShown;  // lblToday's text before wrapping
     std::array<wxButton*, 4> cmdMore{};  // by MoreTime
     bool m_minutesLocked = false;  // by the administrator's file, as last shown
     bool m_bedtimeLocked = false;
