@@ -48,7 +48,10 @@ Program::Program(Settings settings, const wxString& programFolder, ActivityStore
                  m_timeProblem = problem;
                  if (m_browser)
                      m_browser->ShowNote(kTimeProblemNote);
-             })
+             }),
+      m_activity([this] { return std::make_unique<ActivityStore>(ActivityStore::ForCurrentUser(), m_report); },
+                 m_clock),
+      m_grants(m_settings, m_clock)
 {
     // The settings are read once, before anything else, so that the engine
     // starts on the first page's needs before the window is built.
@@ -61,7 +64,7 @@ Program::Program(Settings settings, const wxString& programFolder, ActivityStore
     wxEvtHandler::AddFilter(this);
     EndOnSignals();
     // Not while the first page starts: the record opens at the next turn of the event loop.
-    m_afterStart.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ApplyRetention(LocalTimeAt(m_clock()).day); });
+    m_afterStart.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { m_activity.Retain(); });
     m_afterStart.StartOnce(1);
     ApplyTime();
     m_timeTick.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TickTime(); });
@@ -89,7 +92,7 @@ void Program::LoadSettings()
 {
     const SavedSettings saved = m_settings.Read();
     const LoadedSettingsRecord before = std::exchange(m_loaded, saved.Loaded());
-    m_limitsStale = true;
+    m_grants.Stale();
     // A file that stops being readable does not lift limits already in force.
     if (!saved.Readable() && m_timeRulesRead && before.OnlyAllowedSites) {
         m_loaded.OnlyAllowedSites = true;
@@ -100,8 +103,10 @@ void Program::LoadSettings()
         m_time.SetLimits(TimeLimits::Parse(m_loaded.DailyMinutes, m_loaded.Bedtime));
     m_timeRulesRead = m_timeRulesRead || saved.Readable();
     if (saved.Readable())
-        m_daysKept = ActivityDaysKept(m_loaded.KeepActivityDays);
-    ApplyRetention(LocalTimeAt(m_clock()).day);
+        m_activity.SetDaysKept(ActivityDaysKept(m_loaded.KeepActivityDays));
+    // Not while the program starts: see the constructor.
+    if (m_browser)
+        m_activity.Retain();
     // The link settings window, when it exists, shows the start page as loaded;
     // it is built when first needed, not while the first page loads.
     if (m_linkSettings)
@@ -116,13 +121,7 @@ std::shared_ptr<const SiteLimits> Program::Limits() const
 {
     // At start-up the first ask comes after the view is created: reading many
     // rules then overlaps the start of the engine's processes.
-    const wxString today = LocalTimeAt(m_clock()).day;
-    if (m_limitsStale || today != m_limitsDay) {
-        m_limits = SiteLimitsOf(m_loaded, today, m_pageRules);
-        m_limitsDay = today;
-        m_limitsStale = false;
-    }
-    return m_limits;
+    return m_grants.Limits(m_loaded);
 }
 
 void Program::TickTime()
@@ -131,14 +130,11 @@ void Program::TickTime()
         return m_browser && m_browser->Browser().PlayingMedia();
     });
     // The time counted now belongs to the page shown, by the same rules.
-    const wxString today = m_time.Usage().day;
-    const wxString site = SiteNameOf(m_visitAddress);
-    if (counted > 0 && !site.empty() && m_daysKept.value_or(0) > 0)
-        Activity().AddSiteTime(today, site, counted);
+    m_activity.TimeCounted(m_time.Usage().day, counted);
     // Today's grants end at midnight, in the engine's filter too.
-    if (!m_limitsDay.empty() && m_limitsDay != m_time.Now().day)
+    if (m_grants.DayChanged())
         LoadSettings();
-    ApplyRetention(m_time.Now().day);
+    m_activity.Retain();
     ApplyTime();
     if (m_timeLimits && m_timeLimits->IsShown())
         m_timeLimits->ShowToday();
@@ -222,70 +218,25 @@ void Program::GiveMoreTime(MoreTime more)
 
 bool Program::AllowBlocked(const wxString& address, GrownUpChoice choice)
 {
-    const SavedSettings saved = m_settings.Read();
-    // A locked list takes no site in through a key the administrator left open.
-    if (GrownUpChoiceLocked(choice, saved.Locks()))
+    if (!m_grants.Allow(address, choice))
         return false;
-    switch (choice) {
-    case GrownUpChoice::AllowSiteAlways:
-        m_settings.SetAllowedSites((saved.AllowedSites() + " " + SiteRuleFor(address)).Trim(false));
-        break;
-    case GrownUpChoice::AllowSiteToday:
-        m_settings.SetAllowedToday(
-            AddRuleForToday(saved.AllowedToday(), LocalTimeAt(m_clock()).day, SiteRuleFor(address)));
-        break;
-    case GrownUpChoice::AllowPageOnly:
-        m_pageRules += " " + PageRuleFor(address);
-        break;
-    case GrownUpChoice::KeepBlocked:
-        return false;
-    }
     LoadSettings();
     return true;
 }
 
 ActivityStore& Program::Activity()
 {
-    if (!m_activity)
-        m_activity = std::make_unique<ActivityStore>(ActivityStore::ForCurrentUser(), m_report);
-    return *m_activity;
-}
-
-void Program::ApplyRetention(const wxString& today)
-{
-    // Before the window exists the program is still starting; see the constructor.
-    if (!m_browser || !m_daysKept)
-        return;  // not before the parent's choice is known: nothing is lost on a guess
-    const wxString done = today + wxString::Format(" %d", *m_daysKept);
-    if (done == m_retainedOn)
-        return;
-    if (Activity().RemoveBefore(FirstDayKept(today, *m_daysKept)))
-        m_retainedOn = done;
+    return m_activity.Store();
 }
 
 void Program::PageShown(const wxString& address, const wxString& title)
 {
-    if (address == m_visitAddress) {
-        if (title != m_visitTitle && m_visit)
-            Activity().SetVisitTitle(m_visit, title);
-        m_visitTitle = title;
-        return;
-    }
-    m_visitAddress = address;
-    m_visitTitle = title;
-    m_visit = 0;
-    const wxString site = SiteNameOf(address);
-    if (site.empty() || m_daysKept.value_or(0) <= 0)
-        return;
-    const std::int64_t now = m_clock();
-    m_visit = Activity().RecordVisit({now, address, title, site}, LocalTimeAt(now).day);
+    m_activity.PageShown(address, title);
 }
 
 void Program::RecordBlocked(const wxString& address)
 {
-    const std::int64_t now = m_clock();
-    if (m_daysKept.value_or(0) > 0)
-        Activity().RecordBlocked(address, now, LocalTimeAt(now).day);
+    m_activity.Blocked(address);
     if (m_allowedSites && m_allowedSites->IsShown())
         m_allowedSites->ShowSaved();
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "activity/ActivityStore.h"
+#include "activity/ActivityRecorder.h"
 #include "browser/BrowserHost.h"
 #include "time/TimeKeeper.h"
+#include "web/SiteGrants.h"
 
 #include <wx/eventfilter.h>
 #include <wx/timer.h>
@@ -95,33 +96,22 @@ private:
     // Puts the time limits into effect: the time's-up page, or browsing
     // again, and the notes before the end.
     void ApplyTime();
-    // Removes the activity older than the parent keeps, once a day.
-    void ApplyRetention(const wxString& today);
     // Saves the day's use on SIGTERM, SIGINT and SIGHUP, then ends the program.
     void EndOnSignals();
 
     Settings m_settings;
     ActivityStore::Reporter m_report;
-    std::unique_ptr<ActivityStore> m_activity;  // null until Activity() opens it
     wxString m_programFolder;
     Clock m_clock;
     wxString m_timeProblem;  // for the parent, once the window is up; before m_time, which may set it
     TimeKeeper m_time;
-    std::optional<int> m_daysKept;  // of activity; unknown until the settings could be read
-    wxString m_retainedOn;          // the day and days of the last removal of old activity
-    std::int64_t m_visit = 0;       // the shown page's row in the activity, or 0
-    wxString m_visitAddress;
-    wxString m_visitTitle;
+    ActivityRecorder m_activity;
+    SiteGrants m_grants;
     bool m_timeRulesRead = false;  // the time limits came from a readable file
     std::vector<unsigned> m_signalSources;
     wxTimer m_timeTick;
     wxTimer m_afterStart;
     LoadedSettingsRecord m_loaded;
-    // Worked out from m_loaded when first asked for, not while the settings load.
-    mutable std::shared_ptr<const SiteLimits> m_limits;
-    mutable bool m_limitsStale = true;
-    mutable wxString m_limitsDay;  // today's grants in m_limits are of this day
-    wxString m_pageRules;  // pages allowed until the program ends
     wxWeakRef<frmBrowser> m_browser;
     wxWeakRef<frmParents> m_parents;
     wxWeakRef<frmSettings> m_linkSettings;
