@@ -23,6 +23,18 @@
 
 namespace {
 
+// Shows the window, made first when there is none, and brings it to the front;
+// returns it so that the caller can fill it with what is current.
+template <typename Window, typename Make>
+Window& ShowWindow(wxWeakRef<Window>& window, Make make)
+{
+    if (!window)
+        window = make();
+    window->Show();
+    window->Raise();
+    return *window;
+}
+
 // For the parent, above the page; the Time Limits window has the details.
 const wxString kTimeProblemNote = "Today's time cannot be kept: see Time Limits";
 
@@ -257,32 +269,26 @@ frmSettings& Program::LinkSettings()
 
 void Program::ShowParents()
 {
-    if (!m_parents)
-        m_parents = new frmParents(m_settings);
-    m_parents->Show();
-    m_parents->Raise();
+    ShowWindow(m_parents, [this] { return new frmParents(m_settings); });
 }
 
 void Program::ShowLinkSettings()
 {
-    LinkSettings().Show();
-    m_linkSettings->Raise();
+    ShowWindow(m_linkSettings, [this] { return &LinkSettings(); });
 }
 
 void Program::ShowAllowedSites()
 {
-    if (!m_allowedSites)
-        m_allowedSites = new frmAllowedSites(m_settings, [this] { LoadSettings(); },
-                                             [this] { return Activity().RecentBlocked(); });
-    m_allowedSites->ShowSaved();
-    m_allowedSites->Show();
-    m_allowedSites->Raise();
+    ShowWindow(m_allowedSites, [this] {
+        return new frmAllowedSites(m_settings, [this] { LoadSettings(); },
+                                   [this] { return Activity().RecentBlocked(); });
+    }).ShowSaved();
 }
 
 void Program::ShowTimeLimits()
 {
-    if (!m_timeLimits)
-        m_timeLimits = new frmTimeLimits(
+    ShowWindow(m_timeLimits, [this] {
+        return new frmTimeLimits(
             m_settings, [this] { LoadSettings(); },
             [this] {
                 frmTimeLimits::Today today{m_time.Usage().seconds, m_time.Status()};
@@ -292,28 +298,26 @@ void Program::ShowTimeLimits()
                 return today;
             },
             [this](MoreTime more) { GiveMoreTime(more); });
-    m_timeLimits->ShowSaved();
-    m_timeLimits->Show();
-    m_timeLimits->Raise();
+    }).ShowSaved();
 }
 
 void Program::ShowActivity()
 {
-    if (!m_activityWindow)
-        m_activityWindow = new frmActivity(
+    ShowWindow(m_activityWindow, [this] {
+        return new frmActivity(
             m_settings, Activity(), [this] { return LocalTimeAt(m_clock()).day; }, [this] { LoadSettings(); },
             [this](const wxString& address) { AllowBlocked(address, GrownUpChoice::AllowSiteAlways); });
-    m_activityWindow->ShowToday();
-    m_activityWindow->Show();
-    m_activityWindow->Raise();
+    }).ShowToday();
 }
 
 void Program::ShowAbout()
 {
     // A closed About window is discarded, even while it waits to be deleted;
     // the next one is built anew.
-    if (!m_about || wxPendingDelete.Member(m_about.get()))
-        m_about = new frmAbout(
+    if (m_about && wxPendingDelete.Member(m_about.get()))
+        m_about = nullptr;
+    ShowWindow(m_about, [this] {
+        return new frmAbout(
             [this] {
                 if (m_browser)
                     m_browser->mnuHelp_Click();
@@ -322,6 +326,5 @@ void Program::ShowAbout()
                 if (m_browser)
                     m_browser->OpenAddress(address);
             });
-    m_about->Show();
-    m_about->Raise();
+    });
 }
