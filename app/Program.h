@@ -103,7 +103,9 @@ private:
     ActivityStore::Reporter m_report;
     wxString m_programFolder;
     Clock m_clock;
-    wxString m_timeProblem;  // for the parent, once the window is up; before m_time, which may set it
+    // Before m_time, whose start may already report a problem with its file.
+    wxWeakRef<frmBrowser> m_browser;
+    wxString m_timeProblem;  // for the parent's note and the Time Limits window
     TimeKeeper m_time;
     ActivityRecorder m_activity;
     SiteGrants m_grants;
@@ -112,7 +114,6 @@ private:
     wxTimer m_timeTick;
     wxTimer m_afterStart;
     LoadedSettingsRecord m_loaded;
-    wxWeakRef<frmBrowser> m_browser;
     wxWeakRef<frmParents> m_parents;
     wxWeakRef<frmSettings> m_linkSettings;
     wxWeakRef<frmAbout> m_about;
