@@ -2,7 +2,7 @@
 
 #include "info/ApplicationInfo.h"
 #include "settings/SettingsStore.h"
-#include "settings/UserFolders.h"
+#include "common/UserFolders.h"
 #include "Program.h"
 #include "SingleInstance.h"
 #include "browser/frmBrowser.h"

@@ -1,4 +1,4 @@
-#include "settings/IniText.h"
+#include "common/IniText.h"
 
 #include <wx/fileconf.h>
 #include <wx/log.h>

@@ -1,4 +1,4 @@
-#include "settings/UserFolders.h"
+#include "common/UserFolders.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #include "links/QuickLinkPicture.h"
 
 #include "info/ApplicationInfo.h"
-#include "settings/SafeFile.h"
-#include "settings/UserFolders.h"
+#include "common/SafeFile.h"
+#include "common/UserFolders.h"
 
 #include <cerrno>
 

@@ -1,8 +1,8 @@
 #include "settings/SettingsStore.h"
 
-#include "settings/IniText.h"
-#include "settings/SafeFile.h"
-#include "settings/UserFolders.h"
+#include "common/IniText.h"
+#include "common/SafeFile.h"
+#include "common/UserFolders.h"
 #include "settings/modSettings.h"
 
 #include <wx/fileconf.h>

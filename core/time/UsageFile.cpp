@@ -1,9 +1,9 @@
 #include "time/UsageFile.h"
 
 #include "info/ApplicationInfo.h"
-#include "settings/IniText.h"
-#include "settings/SafeFile.h"
-#include "settings/UserFolders.h"
+#include "common/IniText.h"
+#include "common/SafeFile.h"
+#include "common/UserFolders.h"
 
 #include <wx/datetime.h>
 #include <wx/fileconf.h>

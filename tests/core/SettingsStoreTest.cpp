@@ -1,7 +1,7 @@
 #include "info/ApplicationInfo.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
-#include "settings/UserFolders.h"
+#include "common/UserFolders.h"
 #include "support/ScratchHome.h"
 
 #include <cstdlib>

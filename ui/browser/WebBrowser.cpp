@@ -5,7 +5,7 @@
 #include "web/GrownUpChoice.h"
 #include "web/PagePolicy.h"
 #include "info/ApplicationInfo.h"
-#include "settings/UserFolders.h"
+#include "common/UserFolders.h"
 #include "web/ProgramPages.h"
 #include "web/SiteFilter.h"
 
