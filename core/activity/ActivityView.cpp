@@ -1,6 +1,6 @@
 #include "activity/ActivityView.h"
 
-#include "common/IniText.h"
+#include "common/WholeNumber.h"
 #include <wx/datetime.h>
 
 #include <algorithm>

@@ -108,11 +108,3 @@ std::string SerialiseIni(wxFileConfig& config)
     const wxScopedCharBuffer utf8 = text.GetString().utf8_str();
     return std::string(utf8.data(), utf8.length());
 }
-
-std::optional<long long> WholeNumber(const wxString& text, long long most)
-{
-    long long value = -1;
-    if (text.empty() || !text.IsNumber() || !text.ToLongLong(&value) || value < 0 || value > most)
-        return std::nullopt;
-    return value;
-}

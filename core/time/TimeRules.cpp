@@ -1,6 +1,6 @@
 #include "time/TimeRules.h"
 
-#include "common/IniText.h"
+#include "common/WholeNumber.h"
 #include <wx/tokenzr.h>
 
 #include <algorithm>
