@@ -1,7 +1,6 @@
 #include "settings/Settings.h"
 
-#include "info/ApplicationInfo.h"
-#include "web/GrownUpChoice.h"
+#include "web/SiteRules.h"
 
 #include <algorithm>
 
@@ -97,12 +96,12 @@ std::shared_ptr<const SiteLimits> SiteLimitsOf(const LoadedSettingsRecord& loade
 
 SavedSettings Settings::Read() const
 {
-    return SavedSettings(m_store.Load(ApplicationInfo::AppTitle));
+    return SavedSettings(m_store.Load());
 }
 
 bool Settings::Write(const wxString& key, const wxString& value) const
 {
-    return m_store.Write(ApplicationInfo::AppTitle, modSettings::Section, key, value);
+    return m_store.Write(modSettings::Section, key, value);
 }
 
 bool Settings::SetStartPage(const wxString& address) const { return Write(modSettings::DefaultPageKey, address); }
