@@ -1,10 +1,7 @@
-#include "info/ApplicationInfo.h"
 #include "settings/SettingsStore.h"
 #include "links/QuickLinks.h"
 #include "settings/Settings.h"
 #include "support/ScratchHome.h"
-
-using ApplicationInfo::AppTitle;
 
 namespace {
 

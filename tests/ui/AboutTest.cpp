@@ -1,4 +1,4 @@
-#include "info/ApplicationInfo.h"
+#include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "support/LoopbackServer.h"
 #include "Program.h"
@@ -13,8 +13,6 @@
 
 #include <gtk/gtk.h>
 
-using ApplicationInfo::AppTitle;
-
 namespace {
 
 class AboutTest : public UiTest
@@ -28,7 +26,7 @@ protected:
     frmBrowser* OpenBrowser()
     {
         server.Serve("/start.html", "<html><head><title>Start</title></head></html>");
-        WriteSetting(AppTitle, "Settings", "DefaultPage", server.Url("/start.html"));
+        Settings::ForCurrentUser().SetStartPage(server.Url("/start.html"));
         auto* browser = &TheProgram().Browser();
         browser->Show();
         EXPECT_TRUE(RunUntil([&] { return browser->GetTitle() == "Start - Pipwander"; }));

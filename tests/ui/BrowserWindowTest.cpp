@@ -6,11 +6,10 @@
 #include "support/UiTesting.h"
 #include "browser/WebBrowser.h"
 #include "browser/frmBrowser.h"
+#include "settings/Settings.h"
 
 #include <wx/uiaction.h>
 #include <wx/webview.h>
-
-using ApplicationInfo::AppTitle;
 
 namespace {
 
@@ -34,7 +33,7 @@ protected:
 
     frmBrowser* Open(const wxString& startPage)
     {
-        WriteSetting(AppTitle, "Settings", "DefaultPage", startPage);
+        Settings::ForCurrentUser().SetStartPage(startPage);
         return Open();
     }
 
@@ -44,7 +43,6 @@ protected:
         window->Show();
         return window;
     }
-
 
     static wxString CurrentUrl(frmBrowser* window) { return window->Browser().Control()->GetCurrentURL(); }
 
@@ -113,7 +111,7 @@ TEST_F(BrowserWindowTest, OddAddressesNeitherCrashNorHang)
 
 TEST_F(BrowserWindowTest, QuickLinkNavigatesToItsUrl)
 {
-    WriteSetting(AppTitle, "Settings", "Link3", server.Url("/second.html"));
+    Settings::ForCurrentUser().SetLink(3, server.Url("/second.html"));
     frmBrowser* window = Open(server.Url("/start.html"));
     ASSERT_TRUE(CaptionBecomes(window, "Start Page - Pipwander"));
 

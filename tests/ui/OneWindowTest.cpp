@@ -9,6 +9,7 @@
 #include "browser/QuickLinkBar.h"
 #include "browser/WebBrowser.h"
 #include "browser/frmBrowser.h"
+#include "settings/Settings.h"
 
 #include <wx/button.h>
 #include <wx/mstream.h>
@@ -29,7 +30,6 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-using ApplicationInfo::AppTitle;
 
 namespace {
 
@@ -193,7 +193,7 @@ protected:
 
     frmBrowser* Open(const std::string& page)
     {
-        WriteSetting(AppTitle, "Settings", "DefaultPage", server.Url(page));
+        Settings::ForCurrentUser().SetStartPage(server.Url(page));
         window = &TheProgram().Browser();
         window->Show();
         return window;
@@ -319,7 +319,7 @@ TEST_F(OneWindowTest, ALocalFileOpensOnlyForTheProgramsOwnNavigation)
 
 TEST_F(OneWindowTest, AStartPageOnTheDiskOpensAsTheProgramsOwnNavigation)
 {
-    WriteSetting(AppTitle, "Settings", "DefaultPage", "file://" + ApplicationInfo::AppFolder() + "/help.htm");
+    Settings::ForCurrentUser().SetStartPage("file://" + ApplicationInfo::AppFolder() + "/help.htm");
     window = &TheProgram().Browser();
     window->Show();
     EXPECT_TRUE(CaptionBecomes("Tovia Skyquill Help - Pipwander"));
@@ -531,9 +531,9 @@ TEST_F(OneWindowTest, QuickLinksOpenTheirPagesAndFollowEveryLoad)
     sim.MouseClick();
     EXPECT_TRUE(CaptionBecomes("Target - Pipwander"));
 
-    WriteSetting(AppTitle, "Settings", "Link1", "");
-    WriteSetting(AppTitle, "Settings", "Link3", "");
-    WriteSetting(AppTitle, "Settings", "Link4", "");
+    Settings::ForCurrentUser().SetLink(1, "");
+    Settings::ForCurrentUser().SetLink(3, "");
+    Settings::ForCurrentUser().SetLink(4, "");
     TheProgram().LoadSettings();
     EXPECT_TRUE(window->QuickLinks().Buttons().empty()) << "the row follows every load";
 }

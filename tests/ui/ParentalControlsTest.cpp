@@ -1,4 +1,4 @@
-#include "info/ApplicationInfo.h"
+#include "settings/Settings.h"
 #include "password/Password.h"
 #include "settings/SettingsStore.h"
 #include "support/LoopbackServer.h"
@@ -15,18 +15,16 @@
 #include <wx/uiaction.h>
 #include <wx/webview.h>
 
-using ApplicationInfo::AppTitle;
-
 namespace {
 
 wxString StoredPassword()
 {
-    return ReadSetting(AppTitle, "Settings", "Parental");
+    return Settings::ForCurrentUser().Read().ParentalHash();
 }
 
 void SavePassword(const wxString& password)
 {
-    WriteSetting(AppTitle, "Settings", "Parental", HashPassword(password));
+    Settings::ForCurrentUser().SetParentalHash(HashPassword(password));
 }
 
 bool GateWith(const ExpectPrompt& answer)
@@ -127,7 +125,7 @@ TEST_F(ParentalControlsTest, BrowseAsksForThePasswordThenAnAddress)
     LoopbackServer server;
     server.Serve("/start.html", "<html><head><title>Start</title></head></html>");
     server.Serve("/chosen.html", "<html><head><title>Chosen</title></head></html>");
-    WriteSetting(AppTitle, "Settings", "DefaultPage", server.Url("/start.html"));
+    Settings::ForCurrentUser().SetStartPage(server.Url("/start.html"));
     SavePassword("pw");
     auto* window = &TheProgram().Browser();
     window->Show();
@@ -160,7 +158,7 @@ TEST_F(ParentalControlsTest, BrowseRefusesAnAddressTheBrowserWouldReadAsAnotherS
 {
     LoopbackServer server;
     server.Serve("/start.html", "<html><head><title>Start</title></head></html>");
-    WriteSetting(AppTitle, "Settings", "DefaultPage", server.Url("/start.html"));
+    Settings::ForCurrentUser().SetStartPage(server.Url("/start.html"));
     SavePassword("pw");
     auto* window = &TheProgram().Browser();
     window->Show();
