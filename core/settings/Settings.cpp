@@ -6,9 +6,7 @@
 
 wxString SavedSettings::Value(const wxString& key) const
 {
-    const auto& keys = modSettings::LoadedKeys();
-    const auto found = std::find_if(keys.begin(), keys.end(), [&](const modSettings::SavedKey& k) { return k.name == key; });
-    return m_snapshot.Read(modSettings::Section, key, found == keys.end() ? wxString() : found->builtIn);
+    return m_snapshot.Read(modSettings::Section, key, modSettings::BuiltIn(key));
 }
 
 wxString SavedSettings::StartPage() const
