@@ -29,7 +29,7 @@ protected:
         Settings::ForCurrentUser().SetStartPage(server.Url("/start.html"));
         auto* browser = &TheProgram().Browser();
         browser->Show();
-        EXPECT_TRUE(RunUntil([&] { return browser->GetTitle() == "Start - Pipwander"; }));
+        EXPECT_TRUE(RunUntil([&] { return browser->GetTitle() == Caption("Start"); }));
         return browser;
     }
 
@@ -84,7 +84,7 @@ TEST_F(AboutTest, HelpShowsTheHelpPageInTheMainWindowAndHidesAbout)
     about->FindWindow("lblVersion")->SetLabel("kept while hidden");
     Click(about, "cmdHelp");
     EXPECT_FALSE(about->IsShown());
-    EXPECT_TRUE(RunUntil([&] { return browser->GetTitle() == "Tovia Skyquill Help - Pipwander"; }));
+    EXPECT_TRUE(RunUntil([&] { return browser->GetTitle() == Caption("Tovia Skyquill Help"); }));
 
     EXPECT_EQ(ShowAbout(), about);
     EXPECT_EQ(Text(about, "lblVersion"), "kept while hidden") << "shown again without running Load";

@@ -129,7 +129,7 @@ TEST_F(ParentalControlsTest, BrowseAsksForThePasswordThenAnAddress)
     SavePassword("pw");
     auto* window = &TheProgram().Browser();
     window->Show();
-    ASSERT_TRUE(RunUntil([&] { return window->GetTitle() == "Start - Pipwander"; }));
+    ASSERT_TRUE(RunUntil([&] { return window->GetTitle() == Caption("Start"); }));
     auto browse = [&] { window->ProcessCommand(window->GetMenuBar()->FindMenuItem("File", "Browse")); };
     auto url = [&] { return window->Browser().Control()->GetCurrentURL(); };
 
@@ -139,12 +139,12 @@ TEST_F(ParentalControlsTest, BrowseAsksForThePasswordThenAnAddress)
     EXPECT_EQ(address.message, "Enter the web address you would like to go to.");
     EXPECT_EQ(address.initialText, "http://");
     EXPECT_FALSE(address.masked);
-    EXPECT_TRUE(RunUntil([&] { return window->GetTitle() == "Chosen - Pipwander"; }));
+    EXPECT_TRUE(RunUntil([&] { return window->GetTitle() == Caption("Chosen"); }));
 
     // A wrong password ends the command without another prompt.
     wxTEST_DIALOG(browse(), ExpectPrompt("PW"));
     Pump(300);
-    EXPECT_EQ(window->GetTitle(), "Chosen - Pipwander");
+    EXPECT_EQ(window->GetTitle(), Caption("Chosen"));
 
     wxTEST_DIALOG(browse(), ExpectPrompt("pw"), ExpectPrompt("http://"));
     EXPECT_TRUE(RunUntil([&] { return url() != server.Url("/chosen.html"); }))
@@ -162,7 +162,7 @@ TEST_F(ParentalControlsTest, BrowseRefusesAnAddressTheBrowserWouldReadAsAnotherS
     SavePassword("pw");
     auto* window = &TheProgram().Browser();
     window->Show();
-    ASSERT_TRUE(RunUntil([&] { return window->GetTitle() == "Start - Pipwander"; }));
+    ASSERT_TRUE(RunUntil([&] { return window->GetTitle() == Caption("Start"); }));
     auto browse = [&] { window->ProcessCommand(window->GetMenuBar()->FindMenuItem("File", "Browse")); };
 
     for (const char* typed : {"http://127.0.0.1\\@127.0.0.2/", "http://name@127.0.0.2/", "http://0x7f.2/"}) {
