@@ -340,7 +340,7 @@ TEST_F(AllowedSitesTest, TheStartPageIsAlwaysAllowedAsTheEngineReadsIt)
     // For the engine "\\" ends the host: this start page is on the allowed server, under a path that names the other.
     const wxString other = blocked.Url("/page.html").AfterFirst('/').AfterFirst('/');
     allowed.Serve(("/@" + other).utf8_string(), "<html><head><title>Tricky</title></head><body>t</body></html>");
-    const struct { wxString startPage; const char* caption; } cases[] = {
+    const struct { wxString startPage; wxString caption; } cases[] = {
         {allowed.Url("") + "\\@" + other, Caption("Tricky")},
         {allowed.Url("/start.html").AfterFirst('/').AfterFirst('/'), Caption("Start")},  // no scheme: http
     };
