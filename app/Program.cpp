@@ -10,6 +10,7 @@
 #include "parents/frmParents.h"
 #include "timelimits/frmTimeLimits.h"
 #include "web/GrownUpChoice.h"
+#include "web/SiteRules.h"
 #include "web/ProgramPages.h"
 
 #include <wx/app.h>

@@ -1,6 +1,6 @@
 #include "SingleInstance.h"
 
-#include "settings/SafeFile.h"
+#include "common/SafeFile.h"
 
 #include <gio/gio.h>
 #include <gio/gunixsocketaddress.h>

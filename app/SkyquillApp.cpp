@@ -2,7 +2,7 @@
 
 #include "info/ApplicationInfo.h"
 #include "settings/SettingsStore.h"
-#include "settings/UserFolders.h"
+#include "common/UserFolders.h"
 #include "Program.h"
 #include "SingleInstance.h"
 #include "browser/frmBrowser.h"
@@ -39,15 +39,14 @@ SkyquillApp::~SkyquillApp() = default;
 bool SkyquillApp::OnInit()
 {
     SetAppDisplayName(ApplicationInfo::AppTitle);
-    m_instance = std::make_unique<SingleInstance>(
-        UserConfigHome() / std::string(ApplicationInfo::AppTitle.utf8_str()), [this] {
-            if (!m_program)
-                return;
-            frmBrowser& browser = m_program->Browser();
-            browser.Iconize(false);
-            browser.Show();
-            browser.Raise();
-        });
+    m_instance = std::make_unique<SingleInstance>(ProgramPath(UserConfigHome()), [this] {
+        if (!m_program)
+            return;
+        frmBrowser& browser = m_program->Browser();
+        browser.Iconize(false);
+        browser.Show();
+        browser.Raise();
+    });
     if (!m_instance->IsFirst()) {
         // The running copy comes forward instead; this one ends quietly.
         CallAfter([this] { ExitMainLoop(); });

@@ -1,6 +1,6 @@
 #include "activity/ActivityView.h"
 
-#include "settings/IniText.h"
+#include "common/WholeNumber.h"
 #include <wx/datetime.h>
 
 #include <algorithm>

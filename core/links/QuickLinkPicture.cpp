@@ -1,8 +1,7 @@
 #include "links/QuickLinkPicture.h"
 
-#include "info/ApplicationInfo.h"
-#include "settings/SafeFile.h"
-#include "settings/UserFolders.h"
+#include "common/SafeFile.h"
+#include "common/UserFolders.h"
 
 #include <cerrno>
 
@@ -25,7 +24,7 @@ bool IsUnwritableFolderError(int error)
 
 fs::path UserPictureFolder()
 {
-    return UserDataHome() / std::string(ApplicationInfo::AppTitle.utf8_str());
+    return ProgramPath(UserDataHome());
 }
 
 PictureCopy CopyQuickLinkPicture(const fs::path& source, const fs::path& programFolder, const fs::path& userFolder)

@@ -1,6 +1,6 @@
 #include "links/QuickLinks.h"
 
-#include "web/GrownUpChoice.h"
+#include "web/SiteRules.h"
 
 #include <wx/tokenzr.h>
 

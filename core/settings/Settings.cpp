@@ -1,15 +1,12 @@
 #include "settings/Settings.h"
 
-#include "info/ApplicationInfo.h"
-#include "web/GrownUpChoice.h"
+#include "web/SiteRules.h"
 
 #include <algorithm>
 
 wxString SavedSettings::Value(const wxString& key) const
 {
-    const auto& keys = modSettings::LoadedKeys();
-    const auto found = std::find_if(keys.begin(), keys.end(), [&](const modSettings::SavedKey& k) { return k.name == key; });
-    return m_snapshot.Read(modSettings::Section, key, found == keys.end() ? wxString() : found->builtIn);
+    return m_snapshot.Read(modSettings::Section, key, modSettings::BuiltIn(key));
 }
 
 wxString SavedSettings::StartPage() const
@@ -97,12 +94,12 @@ std::shared_ptr<const SiteLimits> SiteLimitsOf(const LoadedSettingsRecord& loade
 
 SavedSettings Settings::Read() const
 {
-    return SavedSettings(m_store.Load(ApplicationInfo::AppTitle));
+    return SavedSettings(m_store.Load());
 }
 
 bool Settings::Write(const wxString& key, const wxString& value) const
 {
-    return m_store.Write(ApplicationInfo::AppTitle, modSettings::Section, key, value);
+    return m_store.Write(modSettings::Section, key, value);
 }
 
 bool Settings::SetStartPage(const wxString& address) const { return Write(modSettings::DefaultPageKey, address); }

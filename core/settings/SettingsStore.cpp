@@ -1,8 +1,8 @@
 #include "settings/SettingsStore.h"
 
-#include "settings/IniText.h"
-#include "settings/SafeFile.h"
-#include "settings/UserFolders.h"
+#include "common/IniText.h"
+#include "common/SafeFile.h"
+#include "common/UserFolders.h"
 #include "settings/modSettings.h"
 
 #include <wx/fileconf.h>
@@ -140,11 +140,11 @@ struct SystemFile
     wxString problem;
 };
 
-SystemFile LoadSystemFile(const std::vector<fs::path>& dirs, const wxString& app)
+SystemFile LoadSystemFile(const std::vector<fs::path>& dirs)
 {
     SystemFile system;
     for (const fs::path& dir : dirs) {
-        system.path = dir / std::string(app.utf8_str()) / "settings.ini";
+        system.path = ProgramPath(dir, "settings.ini");
         const FileBytes file = ReadRegularFile(system.path, kMaxSettingsBytes);
         if (file.outcome == FileBytes::Outcome::Missing)
             continue;
@@ -197,9 +197,9 @@ SettingsStore SettingsStore::ForCurrentUser()
     return SettingsStore(UserConfigHome(), {modSettings::ParentalKey}, SystemConfigDirs());
 }
 
-fs::path SettingsStore::FileFor(const wxString& app) const
+fs::path SettingsStore::File() const
 {
-    return m_configHome / std::string(app.utf8_str()) / "settings.ini";
+    return ProgramPath(m_configHome, "settings.ini");
 }
 
 void SettingsStore::SetReporter(Reporter reporter)
@@ -207,9 +207,9 @@ void SettingsStore::SetReporter(Reporter reporter)
     ReporterSlot() = std::move(reporter);
 }
 
-SettingsSnapshot SettingsStore::Load(const wxString& app) const
+SettingsSnapshot SettingsStore::Load() const
 {
-    SystemFile system = LoadSystemFile(m_systemDirs, app);
+    SystemFile system = LoadSystemFile(m_systemDirs);
     if (!system.problem.empty()) {
         // Its defaults and locks are lost, but not the user's own limits: what
         // the user's file holds stays in use, read as it is and never replaced.
@@ -217,7 +217,7 @@ SettingsSnapshot SettingsStore::Load(const wxString& app) const
         snapshot.m_problem = system.problem;
         ReportOnce(system.path, system.problem + " Only this user's own settings are in use, and the parent's "
                                                  "commands stay closed until it can be read.");
-        LoadedFile own = LoadFile(FileFor(app));
+        LoadedFile own = LoadFile(File());
         if (own.state == LoadedFile::State::Good || own.state == LoadedFile::State::Damaged)
             snapshot.m_config = std::move(own.config);
         return snapshot;
@@ -225,7 +225,7 @@ SettingsSnapshot SettingsStore::Load(const wxString& app) const
     if (!system.path.empty())
         ReportOnce(system.path, wxString());
 
-    const fs::path path = FileFor(app);
+    const fs::path path = File();
     LoadedFile loaded = LoadFile(path);
     if (loaded.state == LoadedFile::State::Damaged) {
         // Look again under the lock: another copy may have just replaced it.
@@ -254,22 +254,20 @@ SettingsSnapshot SettingsStore::Load(const wxString& app) const
     return snapshot;
 }
 
-wxString SettingsStore::Read(const wxString& app, const wxString& section, const wxString& key,
-                             const wxString& def) const
+wxString SettingsStore::Read(const wxString& section, const wxString& key, const wxString& def) const
 {
-    return Load(app).Read(section, key, def);
+    return Load().Read(section, key, def);
 }
 
-bool SettingsStore::Write(const wxString& app, const wxString& section, const wxString& key,
-                          const wxString& value) const
+bool SettingsStore::Write(const wxString& section, const wxString& key, const wxString& value) const
 {
-    const fs::path path = FileFor(app);
+    const fs::path path = File();
     auto failed = [&](const wxString& why) {
         Report(wxString::Format("The setting \"%s\" could not be saved to \"%s\": %s.", key, PathText(path), why));
         return false;
     };
 
-    const SystemFile system = LoadSystemFile(m_systemDirs, app);
+    const SystemFile system = LoadSystemFile(m_systemDirs);
     if (!system.problem.empty())
         return failed(system.problem.BeforeLast('.') + ", so no setting is changed");
     if (system.locked.count(key))
@@ -297,16 +295,4 @@ bool SettingsStore::Write(const wxString& app, const wxString& section, const wx
     if (const int error = ReplaceFileAtomically(target, SerialiseIni(*loaded.config), 0600))
         return failed(ErrorText(error));
     return true;
-}
-
-wxString ReadSetting(const wxString& app, const wxString& section, const wxString& key,
-                     const wxString& def)
-{
-    return SettingsStore::ForCurrentUser().Read(app, section, key, def);
-}
-
-bool WriteSetting(const wxString& app, const wxString& section, const wxString& key,
-                  const wxString& value)
-{
-    return SettingsStore::ForCurrentUser().Write(app, section, key, value);
 }

@@ -37,9 +37,9 @@ private:
     wxString m_problem;
 };
 
-// The per-user store of the program's few persistent values. Each application
-// name is a folder under the user's configuration folder holding an INI file,
-// "settings.ini", whose groups are the sections.
+// The per-user store of the program's few persistent values: an INI file,
+// "settings.ini" in the program's folder under the user's configuration
+// folder, whose groups are the sections.
 //
 // Nothing is cached: every read sees the file as it is on disk now. Every write
 // is a locked read-modify-write that ends in an atomic replace, so two running
@@ -52,7 +52,7 @@ private:
 // regular file, too large) is never renamed or written over.
 //
 // An administrator's file of the same name under a system configuration
-// folder ("/etc/xdg/APP/settings.ini") gives every user's defaults, and its
+// folder ("/etc/xdg/Tovia Skyquill/settings.ini") gives every user's defaults, and its
 // [Locked] group ("Key=1") locks keys to its values: they cannot be written.
 // It is only ever read; if it cannot be read, or is damaged, its locks cannot
 // be known: the snapshot is unreadable, and serves the user's own values alone.
@@ -69,17 +69,15 @@ public:
     // the parental password as its vital key and the system's folders.
     static SettingsStore ForCurrentUser();
 
-    std::filesystem::path FileFor(const wxString& app) const;
+    std::filesystem::path File() const;
 
-    SettingsSnapshot Load(const wxString& app) const;
+    SettingsSnapshot Load() const;
 
-    // Load(app).Read(section, key, def).
-    wxString Read(const wxString& app, const wxString& section, const wxString& key,
-                  const wxString& def = wxString()) const;
+    // Load().Read(section, key, def).
+    wxString Read(const wxString& section, const wxString& key, const wxString& def = wxString()) const;
 
     // False when the value could not be saved; the reporter has been told why.
-    bool Write(const wxString& app, const wxString& section, const wxString& key,
-               const wxString& value) const;
+    bool Write(const wxString& section, const wxString& key, const wxString& value) const;
 
     // Problems the user must hear about (a failed write, a damaged file set
     // aside, a file that cannot be read) go to this function, each once.
@@ -92,9 +90,3 @@ private:
     std::vector<wxString> m_vitalKeys;
     std::vector<std::filesystem::path> m_systemDirs;
 };
-
-// The store of the current user, addressed as the rest of the program does.
-wxString ReadSetting(const wxString& app, const wxString& section, const wxString& key,
-                     const wxString& def = wxString());
-bool WriteSetting(const wxString& app, const wxString& section, const wxString& key,
-                  const wxString& value);

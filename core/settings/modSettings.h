@@ -54,15 +54,30 @@ wxString LinkNameKey(int n);  // n is 1 to 4
 wxString LinkKey(int n);
 wxString IconKey(int n);
 
-// One saved key and the value it has when nothing is stored.
+// What the Default command does to a key.
+enum class OnReset
+{
+    Kept,
+    Emptied,
+    MakersPortal,  // ResetStartPage()
+};
+
+// One saved key: the value it has when nothing is stored, what the Default
+// command writes, and who reads it.
 struct SavedKey
 {
     wxString name;
     wxString builtIn;
+    OnReset reset = OnReset::Kept;
+    const char* readBy = "";
 };
 
-// The keys LoadSettings reads, in the order it reads them, with their built-in defaults.
-const std::vector<SavedKey>& LoadedKeys();
+// Every key of the settings file, each quick link's keys once per link, from
+// the one table in modSettings.cpp: adding a setting is a row there.
+const std::vector<SavedKey>& Keys();
+
+// A key's built-in value; empty for a key the table does not hold.
+wxString BuiltIn(const wxString& key);
 
 // The built-in start page: link 1's built-in URL.
 wxString BuiltInStartPage();
@@ -70,7 +85,7 @@ wxString BuiltInStartPage();
 // The start page the Default command writes: the maker's portal, none of the built-in links.
 wxString ResetStartPage();
 
-// What the Default command writes, in the order it writes it.
+// What the Default command writes, in the table's order.
 std::vector<std::pair<wxString, wxString>> ResetWrites();
 
 } // namespace modSettings

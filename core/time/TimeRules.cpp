@@ -1,6 +1,6 @@
 #include "time/TimeRules.h"
 
-#include "settings/IniText.h"
+#include "common/WholeNumber.h"
 #include <wx/tokenzr.h>
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "time/UsageFile.h"
 
-#include "info/ApplicationInfo.h"
-#include "settings/IniText.h"
-#include "settings/SafeFile.h"
-#include "settings/UserFolders.h"
+#include "common/IniText.h"
+#include "common/SafeFile.h"
+#include "common/WholeNumber.h"
+#include "common/UserFolders.h"
 
 #include <wx/datetime.h>
 #include <wx/fileconf.h>
@@ -127,7 +127,7 @@ UsageFile::UsageFile(fs::path file, Reporter report) : m_file(std::move(file)), 
 
 fs::path UsageFile::ForCurrentUser()
 {
-    return UserConfigHome() / std::string(ApplicationInfo::AppTitle.utf8_str()) / "usage.ini";
+    return ProgramPath(UserConfigHome(), "usage.ini");
 }
 
 std::optional<DayUsage> UsageFile::Load(const wxString& today)

@@ -90,7 +90,7 @@ wxString TimeClosedPageHtml(bool bedtime, const wxString& query)
                    : FriendlyPage("Time's up", "That's all for today!", when, ask, kSandGlass);
 }
 
-wxString SiteNameOf(const wxString& query)
+wxString BlockedSiteName(const wxString& query)
 {
     GUri* parsed = g_uri_parse(AddressIn(query).utf8_str(), G_URI_FLAGS_NONE, nullptr);
     const char* host = parsed ? g_uri_get_host(parsed) : nullptr;
@@ -103,7 +103,7 @@ wxString SiteNameOf(const wxString& query)
 wxString BlockedPageHtml(const wxString& query)
 {
     return FriendlyPage("Not on your list", "This site is not on your list.",
-                        "<b>" + SiteNameOf(query) + "</b> is not one of the sites a grown&#8209;up chose for you.",
+                        "<b>" + BlockedSiteName(query) + "</b> is not one of the sites a grown&#8209;up chose for you.",
                         "<a class='big' id='back' href='" + kCommandPrefix + BackCommand + "'>Go back</a> "
                         "<a class='big' id='ask' href='" + kCommandPrefix + AskCommand + "'>Ask a grown&#8209;up</a>");
 }

@@ -7,8 +7,16 @@
 #include <wx/tokenzr.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
+
+// A web address as the engine reads it, or nothing.
+std::optional<WebAddress> ReadWeb(const wxString& address)
+{
+    WebAddress read = ReadWebAddress(address.utf8_string());
+    return read.ok ? std::optional<WebAddress>(std::move(read)) : std::nullopt;
+}
 
 std::string Owned(char* text)
 {
@@ -222,4 +230,38 @@ bool SiteRules::Allows(const wxString& address) const
             ++at;
     }
     return false;
+}
+
+wxString SiteRuleFor(const wxString& address)
+{
+    const auto read = ReadWeb(address);
+    return read ? wxString::FromUTF8(read->HostInAddress()) : wxString();
+}
+
+wxString PageRuleFor(const wxString& address)
+{
+    const auto read = ReadWeb(address);
+    if (!read)
+        return wxString();
+    WebAddress page = *read;
+    page.username.clear();
+    page.password.clear();
+    return "=" + wxString::FromUTF8(page.Page());
+}
+
+wxString SiteNameOf(const wxString& address)
+{
+    const wxString host = SiteRuleFor(address).Lower();
+    return host.StartsWith("www.") && host.length() > 4 ? host.Mid(4) : host;
+}
+
+wxString RulesForToday(const wxString& stored, const wxString& today)
+{
+    return stored.BeforeFirst(' ') == today ? stored.AfterFirst(' ') : wxString();
+}
+
+wxString AddRuleForToday(const wxString& stored, const wxString& today, const wxString& rule)
+{
+    const wxString kept = RulesForToday(stored, today);
+    return today + " " + (kept.empty() ? rule : kept + " " + rule);
 }

@@ -1,5 +1,5 @@
 #include "activity/ActivityView.h"
-#include "web/GrownUpChoice.h"
+#include "web/SiteRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "settings/Settings.h"
 #include "web/GrownUpChoice.h"
 #include "web/ProgramPages.h"
+#include "web/SiteRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
-#include "info/ApplicationInfo.h"
 #include "settings/Settings.h"
 #include "settings/SettingsStore.h"
-#include "settings/UserFolders.h"
+#include "common/UserFolders.h"
 #include "support/ScratchHome.h"
 
 #include <cstdlib>
@@ -10,7 +9,6 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-using ApplicationInfo::AppTitle;
 
 namespace {
 
@@ -19,7 +17,7 @@ class SettingsStoreTest : public ScratchHomeTest
 protected:
     static wxString Read(const wxString& key, const wxString& def = "<default>")
     {
-        return ReadSetting(AppTitle, "Settings", key, def);
+        return ReadSetting("Settings", key, def);
     }
 
     std::vector<fs::path> SetAsideFiles() const
@@ -59,14 +57,14 @@ TEST_F(SettingsStoreTest, ValuesComeBackExactlyAsWritten)
     };
     int n = 0;
     for (const auto& c : cases)
-        ASSERT_TRUE(WriteSetting(AppTitle, "Settings", wxString::Format("K%d", n++), wxString::FromUTF8(c.value)));
+        ASSERT_TRUE(WriteSetting("Settings", wxString::Format("K%d", n++), wxString::FromUTF8(c.value)));
 
     n = 0;
     for (const auto& c : cases)
         EXPECT_EQ(Read(wxString::Format("K%d", n++)).utf8_string(), c.value) << c.name;
 
     const std::string longValue(100000, 'x');
-    ASSERT_TRUE(WriteSetting(AppTitle, "Settings", "Long", longValue));
+    ASSERT_TRUE(WriteSetting("Settings", "Long", longValue));
     EXPECT_EQ(Read("Long").length(), longValue.size());
     EXPECT_TRUE(reported.empty());
 }
@@ -74,11 +72,11 @@ TEST_F(SettingsStoreTest, ValuesComeBackExactlyAsWritten)
 TEST_F(SettingsStoreTest, MissingKeyGivesDefaultButStoredEmptyStringStays)
 {
     EXPECT_EQ(Read("Link1"), "<default>");
-    EXPECT_EQ(ReadSetting(AppTitle, "Settings", "Link1"), "");
+    EXPECT_EQ(ReadSetting("Settings", "Link1"), "");
 
-    WriteSetting(AppTitle, "Settings", "Link1", "");
+    WriteSetting("Settings", "Link1", "");
     EXPECT_EQ(Read("Link1"), "");
-    EXPECT_EQ(ReadSetting(AppTitle, "Other", "Link1", "d"), "d") << "sections are separate";
+    EXPECT_EQ(ReadSetting("Other", "Link1", "d"), "d") << "sections are separate";
 }
 
 TEST_F(SettingsStoreTest, AdministratorsFileIsReadAndLaterEditsAreSeen)
@@ -86,7 +84,7 @@ TEST_F(SettingsStoreTest, AdministratorsFileIsReadAndLaterEditsAreSeen)
     WriteSettingsFile("; set up by the administrator\n[Settings]\nDefaultPage=http://school.example/\n");
     EXPECT_EQ(Read("DefaultPage"), "http://school.example/");
 
-    WriteSetting(AppTitle, "Settings", "Link2", "http://two.example/");
+    WriteSetting("Settings", "Link2", "http://two.example/");
     EXPECT_EQ(Read("DefaultPage"), "http://school.example/") << "a write keeps the other keys";
 
     WriteSettingsFile("[Settings]\nDefaultPage=http://edited.example/\n");
@@ -100,8 +98,8 @@ TEST_F(SettingsStoreTest, AdministratorsFileIsReadAndLaterEditsAreSeen)
 
 TEST_F(SettingsStoreTest, FileIsPrivateAndNoTemporaryFilesRemain)
 {
-    ASSERT_TRUE(WriteSetting(AppTitle, "Settings", "DefaultPage", "x"));
-    ASSERT_TRUE(WriteSetting(AppTitle, "Settings", "Link1", "y"));
+    ASSERT_TRUE(WriteSetting("Settings", "DefaultPage", "x"));
+    ASSERT_TRUE(WriteSetting("Settings", "Link1", "y"));
 
     struct stat info{};
     ASSERT_EQ(::stat(SettingsFile().c_str(), &info), 0);
@@ -156,7 +154,7 @@ TEST_F(SettingsStoreTest, DamagedFileIsKeptAsideAndWhatCanBeReadCarriesOver)
         ASSERT_EQ(kept.size(), 1u);
         EXPECT_EQ(ReadWholeFile(kept[0]), c.content) << "the damaged file is kept as it was";
 
-        ASSERT_TRUE(WriteSetting(AppTitle, "Settings", "Link2", "fresh"));
+        ASSERT_TRUE(WriteSetting("Settings", "Link2", "fresh"));
         EXPECT_EQ(Read("Link2"), "fresh");
         EXPECT_EQ(Read("DefaultPage"), c.page) << "the carried values stay";
         EXPECT_EQ(reported.size(), 1u);
@@ -169,10 +167,10 @@ TEST_F(SettingsStoreTest, AFileWhosePasswordLineIsDamagedIsNeitherReplacedNorTru
     const std::string content = "[Settings]\nDefaultPage=page\nParental=$argon2id$\xff\xfe\n";
     WriteSettingsFile(content);
 
-    const SettingsSnapshot settings = SettingsStore::ForCurrentUser().Load(AppTitle);
+    const SettingsSnapshot settings = SettingsStore::ForCurrentUser().Load();
     EXPECT_FALSE(settings.Readable()) << "no password must not read as no password set";
     EXPECT_NE(settings.Problem().Find(SettingsFile().string()), wxNOT_FOUND);
-    EXPECT_FALSE(WriteSetting(AppTitle, "Settings", "Link1", "x"));
+    EXPECT_FALSE(WriteSetting("Settings", "Link1", "x"));
     EXPECT_TRUE(SetAsideFiles().empty());
     EXPECT_EQ(ReadSettingsFile(), content);
 }
@@ -196,13 +194,13 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsNeverRenamedOrWrittenOverAndKee
         // A good reading between cases, as the repairs in between would give.
         fs::remove_all(SettingsFile().parent_path());
         WriteSettingsFile("[Settings]\n");
-        ASSERT_TRUE(SettingsStore::ForCurrentUser().Load(AppTitle).Readable());
+        ASSERT_TRUE(SettingsStore::ForCurrentUser().Load().Readable());
         fs::remove(SettingsFile());
         reported.clear();
         c.make(SettingsFile());
         const auto type = fs::symlink_status(SettingsFile()).type();
 
-        const SettingsSnapshot settings = SettingsStore::ForCurrentUser().Load(AppTitle);
+        const SettingsSnapshot settings = SettingsStore::ForCurrentUser().Load();
         EXPECT_EQ(settings.Readable(), c.readable);
         if (c.readable) {
             EXPECT_EQ(settings.Read("Settings", "DefaultPage"), c.page);
@@ -212,7 +210,7 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsNeverRenamedOrWrittenOverAndKee
         ASSERT_EQ(reported.size(), 1u) << "said once";
         EXPECT_NE(reported[0].Find(SettingsFile().string()), wxNOT_FOUND) << reported[0];
 
-        EXPECT_FALSE(WriteSetting(AppTitle, "Settings", "Link1", "x"));
+        EXPECT_FALSE(WriteSetting("Settings", "Link1", "x"));
         EXPECT_EQ(fs::symlink_status(SettingsFile()).type(), type) << "never renamed or replaced";
         EXPECT_TRUE(SetAsideFiles().empty());
     }
@@ -220,7 +218,7 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsNeverRenamedOrWrittenOverAndKee
 
 TEST_F(SettingsStoreTest, AFileWithoutReadPermissionIsNotTakenForDamage)
 {
-    ASSERT_TRUE(WriteSetting(AppTitle, "Settings", "DefaultPage", "kept"));
+    ASSERT_TRUE(WriteSetting("Settings", "DefaultPage", "kept"));
     for (const fs::path& folder : {Home(), ConfigHome(), SettingsFile().parent_path()})
         fs::permissions(folder, fs::perms(0777));
     fs::permissions(SettingsFile(), fs::perms::none);
@@ -246,7 +244,7 @@ TEST_F(SettingsStoreTest, WritesGoThroughLinksKeepTheFoldersModeAndClearLeftover
     fs::create_symlink(real, SettingsFile());
     WriteWholeFile(real.string() + ".tmp-Ab12Cd", "a killed write's copy, password hash and all");
 
-    ASSERT_TRUE(WriteSetting(AppTitle, "Settings", "DefaultPage", "new"));
+    ASSERT_TRUE(WriteSetting("Settings", "DefaultPage", "new"));
     EXPECT_TRUE(fs::is_symlink(SettingsFile())) << "the link stays a link";
     EXPECT_NE(ReadWholeFile(real).find("DefaultPage=new"), std::string::npos) << "its target has the value";
     EXPECT_EQ(fs::status(SettingsFile().parent_path()).permissions(), fs::perms(0750));
@@ -255,7 +253,7 @@ TEST_F(SettingsStoreTest, WritesGoThroughLinksKeepTheFoldersModeAndClearLeftover
 
 TEST_F(SettingsStoreTest, WriteIntoReadOnlyFolderFailsSayingWhereAndWhy)
 {
-    ASSERT_TRUE(WriteSetting(AppTitle, "Settings", "DefaultPage", "kept"));
+    ASSERT_TRUE(WriteSetting("Settings", "DefaultPage", "kept"));
     const std::string before = ReadSettingsFile();
     for (const fs::path& folder : {Home(), ConfigHome()})
         fs::permissions(folder, fs::perms(0755));
@@ -277,7 +275,7 @@ TEST_F(SettingsStoreTest, WriteWhereTheFolderCannotBeMadeFails)
     fs::create_directories(ConfigHome());
     WriteWholeFile(ConfigHome() / "Tovia Skyquill", "a file where the folder should be");
 
-    EXPECT_FALSE(WriteSetting(AppTitle, "Settings", "DefaultPage", "x"));
+    EXPECT_FALSE(WriteSetting("Settings", "DefaultPage", "x"));
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_NE(reported[0].Find("DefaultPage"), wxNOT_FOUND);
     EXPECT_NE(reported[0].Find(SettingsFile().string()), wxNOT_FOUND);
@@ -297,18 +295,18 @@ TEST_F(SettingsStoreTest, TheAdministratorsFileGivesDefaultsAndLockedKeysThatCan
         {"OnlyAllowedSites", "1", true},
         {"AllowedSites", "<default>", false},
     };
-    const SettingsSnapshot snapshot = SettingsStore::ForCurrentUser().Load(AppTitle);
+    const SettingsSnapshot snapshot = SettingsStore::ForCurrentUser().Load();
     ASSERT_TRUE(snapshot.Readable());
     for (const auto& c : cases) {
         EXPECT_EQ(Read(c.key), c.value) << c.key;
         EXPECT_EQ(snapshot.Locked(c.key), c.locked) << c.key;
     }
 
-    EXPECT_FALSE(WriteSetting(AppTitle, "Settings", "DailyMinutes", "500"));
+    EXPECT_FALSE(WriteSetting("Settings", "DailyMinutes", "500"));
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_TRUE(reported[0].Contains("set by the administrator")) << reported[0];
     EXPECT_EQ(ReadSettingsFile().find("500"), std::string::npos) << "nothing written";
-    EXPECT_TRUE(WriteSetting(AppTitle, "Settings", "Bedtime", "20:00-06:00"));
+    EXPECT_TRUE(WriteSetting("Settings", "Bedtime", "20:00-06:00"));
     EXPECT_EQ(Read("Bedtime"), "20:00-06:00");
 }
 
@@ -327,10 +325,10 @@ TEST_F(SettingsStoreTest, AnAdministratorsFileThatCannotBeTrustedKeepsEverything
             fs::create_directories(file);
         else
             WriteSystemSettingsFile(c.text);
-        const SettingsSnapshot snapshot = SettingsStore::ForCurrentUser().Load(AppTitle);
+        const SettingsSnapshot snapshot = SettingsStore::ForCurrentUser().Load();
         EXPECT_FALSE(snapshot.Readable()) << c.name;
         EXPECT_TRUE(snapshot.Problem().Contains(file.string())) << c.name << ": " << snapshot.Problem();
-        EXPECT_FALSE(WriteSetting(AppTitle, "Settings", "DefaultPage", "https://elsewhere.example/")) << c.name;
+        EXPECT_FALSE(WriteSetting("Settings", "DefaultPage", "https://elsewhere.example/")) << c.name;
         EXPECT_EQ(fs::exists(file), true) << c.name << ": never touched";
     }
     fs::remove_all(SystemConfigDir());

@@ -1,10 +1,10 @@
-#include "info/ApplicationInfo.h"
 #include "settings/SettingsStore.h"
 #include "links/QuickLinks.h"
 #include "settings/Settings.h"
 #include "support/ScratchHome.h"
 
-using ApplicationInfo::AppTitle;
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -137,6 +137,34 @@ TEST_F(SettingsTest, ResetWritesTheTwelveLinkKeysThenTheStartPage)
     EXPECT_EQ(keys, (std::vector<wxString>{"Link1", "Link2", "Link3", "Link4", "LinkName1", "LinkName2",
                                            "LinkName3", "LinkName4", "Icon1", "Icon2", "Icon3", "Icon4",
                                            "DefaultPage"}));
+}
+
+TEST_F(SettingsTest, TheKeyTableHoldsEveryKeyTheProgramWritesAndNoOther)
+{
+    const Settings settings = Settings::ForCurrentUser();
+    settings.SetStartPage("a");
+    for (int n = 1; n <= QuickLinkCount; ++n) {
+        settings.SetLinkName(n, "a");
+        settings.SetLink(n, "a");
+        settings.SetIcon(n, "a");
+    }
+    settings.SetParentalHash("a");
+    settings.SetOnlyAllowedSites(true);
+    settings.SetAllowedSites("a");
+    settings.SetAllowedToday("a");
+    settings.SetDailyMinutes("1");
+    settings.SetBedtime("a");
+    settings.SetKeepActivityDays(1);
+
+    std::set<wxString> written;
+    std::istringstream file(ReadSettingsFile());
+    for (std::string line; std::getline(file, line);)
+        if (const auto equals = line.find('='); equals != std::string::npos)
+            written.insert(wxString::FromUTF8(line.substr(0, equals)));
+    std::set<wxString> table;
+    for (const modSettings::SavedKey& key : modSettings::Keys())
+        table.insert(key.name);
+    EXPECT_EQ(written, table);
 }
 
 } // namespace

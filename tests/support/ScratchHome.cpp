@@ -53,6 +53,16 @@ std::string ScratchHomeTest::ReadSettingsFile() const
     return ReadWholeFile(SettingsFile());
 }
 
+wxString ReadSetting(const wxString& section, const wxString& key, const wxString& def)
+{
+    return SettingsStore::ForCurrentUser().Read(section, key, def);
+}
+
+bool WriteSetting(const wxString& section, const wxString& key, const wxString& value)
+{
+    return SettingsStore::ForCurrentUser().Write(section, key, value);
+}
+
 int RunCoreHelperAsUser(const std::vector<std::string>& arguments, const std::string& stdoutFile,
                         const std::string& stderrFile)
 {

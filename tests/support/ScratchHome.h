@@ -41,5 +41,10 @@ private:
 int RunCoreHelperAsUser(const std::vector<std::string>& arguments, const std::string& stdoutFile,
                         const std::string& stderrFile);
 
+// One key of the current user's settings store as the file holds it, for
+// tests of the store itself; other tests go through the typed Settings.
+wxString ReadSetting(const wxString& section, const wxString& key, const wxString& def = wxString());
+bool WriteSetting(const wxString& section, const wxString& key, const wxString& value);
+
 std::string ReadWholeFile(const std::filesystem::path& path);
 void WriteWholeFile(const std::filesystem::path& path, const std::string& text);

@@ -50,6 +50,11 @@ int ExpectMessage::OnInvoked(wxMessageDialog* dialog) const
     return m_button;
 }
 
+wxString Caption(const wxString& pageTitle)
+{
+    return pageTitle + " - Pipwander";
+}
+
 bool RunUntil(const std::function<bool()>& condition, int timeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

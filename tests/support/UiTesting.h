@@ -104,8 +104,18 @@ bool RunUntil(const std::function<bool()>& condition, int timeoutMs = 15000);
 // Runs the event loop for a while.
 void Pump(int milliseconds);
 
+// How long a test watches for something that must not happen (a load, a
+// window, a download, a request) before it checks that it did not; where a
+// test waits for something that does happen, it uses RunUntil instead.
+inline constexpr int NothingHappensMs = 1000;
+inline void WatchThatNothingHappens() { Pump(NothingHappensMs); }
+
 class wxTopLevelWindow;
 class wxWebView;
+
+// The main window's caption for a page of this title: the one place the tests
+// spell the suffix the program adds.
+wxString Caption(const wxString& pageTitle);
 
 // Whether the window's caption becomes the text within the time; says what it is otherwise.
 ::testing::AssertionResult CaptionBecomes(const wxTopLevelWindow* window, const wxString& caption, int timeoutMs = 15000);

@@ -9,7 +9,6 @@
 //   core-helper read-settings CONFIG_HOME KEY
 //       prints "readable VALUE" or "unreadable PROBLEM", as the program's own store sees the file
 #include "activity/ActivityStore.h"
-#include "info/ApplicationInfo.h"
 #include "links/QuickLinkPicture.h"
 #include "settings/SettingsStore.h"
 
@@ -36,7 +35,7 @@ int main(int argc, char** argv)
     }
     if (command == "read-settings") {
         ::setenv("XDG_CONFIG_HOME", argv[2], 1);
-        const SettingsSnapshot settings = SettingsStore::ForCurrentUser().Load(ApplicationInfo::AppTitle);
+        const SettingsSnapshot settings = SettingsStore::ForCurrentUser().Load();
         const wxString said = settings.Readable()
                                   ? "readable " + settings.Read("Settings", wxString::FromUTF8(argv[3]))
                                   : "unreadable " + settings.Problem();
@@ -52,7 +51,7 @@ int main(int argc, char** argv)
         bool ok = true;
         for (int i = 0; i < count; ++i) {
             const wxString key = wxString::Format("%s%d", prefix, i);
-            ok = store.Write(ApplicationInfo::AppTitle, "Settings", key, "value-" + key) && ok;
+            ok = store.Write("Settings", key, "value-" + key) && ok;
         }
         return ok ? 0 : 1;
     }

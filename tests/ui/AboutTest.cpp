@@ -1,4 +1,4 @@
-#include "info/ApplicationInfo.h"
+#include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "support/LoopbackServer.h"
 #include "Program.h"
@@ -13,8 +13,6 @@
 
 #include <gtk/gtk.h>
 
-using ApplicationInfo::AppTitle;
-
 namespace {
 
 class AboutTest : public UiTest
@@ -28,10 +26,10 @@ protected:
     frmBrowser* OpenBrowser()
     {
         server.Serve("/start.html", "<html><head><title>Start</title></head></html>");
-        WriteSetting(AppTitle, "Settings", "DefaultPage", server.Url("/start.html"));
+        Settings::ForCurrentUser().SetStartPage(server.Url("/start.html"));
         auto* browser = &TheProgram().Browser();
         browser->Show();
-        EXPECT_TRUE(RunUntil([&] { return browser->GetTitle() == "Start - Pipwander"; }));
+        EXPECT_TRUE(RunUntil([&] { return browser->GetTitle() == Caption("Start"); }));
         return browser;
     }
 
@@ -86,7 +84,7 @@ TEST_F(AboutTest, HelpShowsTheHelpPageInTheMainWindowAndHidesAbout)
     about->FindWindow("lblVersion")->SetLabel("kept while hidden");
     Click(about, "cmdHelp");
     EXPECT_FALSE(about->IsShown());
-    EXPECT_TRUE(RunUntil([&] { return browser->GetTitle() == "Tovia Skyquill Help - Pipwander"; }));
+    EXPECT_TRUE(RunUntil([&] { return browser->GetTitle() == Caption("Tovia Skyquill Help"); }));
 
     EXPECT_EQ(ShowAbout(), about);
     EXPECT_EQ(Text(about, "lblVersion"), "kept while hidden") << "shown again without running Load";

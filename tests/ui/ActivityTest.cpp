@@ -34,7 +34,7 @@ protected:
         programClock = [this] { return now; };
         window = &TheProgram().Browser();
         window->Show();
-        ASSERT_TRUE(CaptionBecomes(window, "Page One - Pipwander"));
+        ASSERT_TRUE(CaptionBecomes(window, Caption("Page One")));
     }
 
     // The child uses the page for the given seconds, the clock moving in ticks.
@@ -73,7 +73,7 @@ TEST_F(ActivityTest, TheParentSeesTheSitesTheirTimeAndThePagesBehindThePassword)
 {
     Play(120);
     window->Browser().Navigate(two.Url("/two.html"));
-    ASSERT_TRUE(CaptionBecomes(window, "Page Two - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(window, Caption("Page Two")));
     Play(60);
     TheProgram().RecordBlocked("http://127.0.0.3/games");
 
@@ -137,7 +137,7 @@ TEST_F(ActivityTest, EveryVisitOfAFastNavigatingPageGetsItsTitle)
     }
     window->Browser().Navigate(one.Url("/chain0.html"));
     ASSERT_TRUE(RunUntil([&] { return one.Requests("/one.html") >= 2; }));
-    ASSERT_TRUE(CaptionBecomes(window, "Page One - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(window, Caption("Page One")));
 
     std::map<std::string, std::string> titles;
     const wxString today = LocalTimeAt(now).day;
@@ -163,7 +163,7 @@ TEST_F(ActivityTest, KeepingNoDaysRecordsNothing)
     EXPECT_TRUE(TheProgram().Activity().VisitsOn(activity->ChosenDay()).empty()) << "what was kept is gone";
 
     window->Browser().Navigate(two.Url("/two.html"));
-    ASSERT_TRUE(CaptionBecomes(window, "Page Two - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(window, Caption("Page Two")));
     EXPECT_TRUE(TheProgram().Activity().VisitsOn(activity->ChosenDay()).empty());
 }
 

@@ -51,7 +51,7 @@ protected:
         settings.SetAllowedSites("127.0.0.1");
         window = &TheProgram().Browser();
         window->Show();
-        ASSERT_TRUE(CaptionBecomes("Start - Pipwander"));
+        ASSERT_TRUE(CaptionBecomes(Caption("Start")));
         if (!cacheUnusable)
             ASSERT_TRUE(FilterInForce());
     }
@@ -83,20 +83,20 @@ protected:
 TEST_F(AllowedSitesTest, AnAllowedSiteOpensAndABlockedOneShowsTheBlockPageWithoutBeingAsked)
 {
     ClickElement("next");
-    ASSERT_TRUE(CaptionBecomes("Next - Pipwander")) << "the parent's site opens as ever";
+    ASSERT_TRUE(CaptionBecomes(Caption("Next"))) << "the parent's site opens as ever";
     window->Browser().Navigate(allowed.Url("/start.html"));
-    ASSERT_TRUE(CaptionBecomes("Start - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(Caption("Start")));
 
     for (const char* id : {"away", "new", "hop"}) {
         SCOPED_TRACE(id);
         ClickElement(id);
-        ASSERT_TRUE(CaptionBecomes("Not on your list - Pipwander"));
+        ASSERT_TRUE(CaptionBecomes(Caption("Not on your list")));
         wxString text;
         ASSERT_TRUE(RunUntil([&] { return View()->RunScript("document.body.innerText", &text); }, 5000));
         EXPECT_TRUE(text.Contains("127.0.0.2")) << "the page names the site: " << text.utf8_string();
 
         ClickElement("back");
-        EXPECT_TRUE(CaptionBecomes("Start - Pipwander")) << "back to where the child was";
+        EXPECT_TRUE(CaptionBecomes(Caption("Start"))) << "back to where the child was";
     }
     EXPECT_EQ(blocked.Requests("/page.html"), 0) << "a blocked address is never requested";
 }
@@ -115,7 +115,7 @@ TEST_F(AllowedSitesTest, AskAGrownUpOpensThePageAsTheParentChooses)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         window->Browser().Navigate(blocked.Url("/page.html"));
-        ASSERT_TRUE(CaptionBecomes("Not on your list - Pipwander"));
+        ASSERT_TRUE(CaptionBecomes(Caption("Not on your list")));
         const int requests = blocked.Requests("/page.html");
 
         auto ask = [&] {
@@ -128,11 +128,11 @@ TEST_F(AllowedSitesTest, AskAGrownUpOpensThePageAsTheParentChooses)
             wxTEST_DIALOG(ask(), ExpectPrompt("owl"), ExpectChoice(c.choice));
         }
         if (c.opens) {
-            EXPECT_TRUE(CaptionBecomes("Elsewhere - Pipwander"));
+            EXPECT_TRUE(CaptionBecomes(Caption("Elsewhere")));
             EXPECT_EQ(blocked.Requests("/page.html"), requests + 1);
         } else {
-            Pump(700);
-            EXPECT_EQ(window->GetTitle(), "Not on your list - Pipwander");
+            WatchThatNothingHappens();
+            EXPECT_EQ(window->GetTitle(), Caption("Not on your list"));
             EXPECT_EQ(blocked.Requests("/page.html"), requests) << "still never requested";
         }
         EXPECT_EQ(Settings::ForCurrentUser().Read().AllowedSites(), c.rulesAfter);
@@ -146,7 +146,7 @@ TEST_F(AllowedSitesTest, AskAGrownUpOpensThePageAsTheParentChooses)
         RestartProgram();
         window = &TheProgram().Browser();
         window->Show();
-        ASSERT_TRUE(CaptionBecomes("Start - Pipwander"));
+        ASSERT_TRUE(CaptionBecomes(Caption("Start")));
         ASSERT_TRUE(FilterInForce());
     }
 }
@@ -165,7 +165,7 @@ TEST_F(AllowedSitesTest, TheParentKeepsTheListInTheAllowedSitesWindowBehindThePa
 {
     Settings::ForCurrentUser().SetParentalHash(HashPassword("owl"));
     ClickElement("away");
-    ASSERT_TRUE(CaptionBecomes("Not on your list - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(Caption("Not on your list")));
     auto command = [&] { window->ProcessCommand(window->GetMenuBar()->FindMenuItem("File", "Allowed Sites")); };
     wxTEST_DIALOG(command(), ExpectPrompt("cat"));
     EXPECT_EQ(TheProgram().AllowedSites(), nullptr) << "not without the password";
@@ -217,9 +217,9 @@ TEST_F(AllowedSitesTest, TheParentKeepsTheListInTheAllowedSitesWindowBehindThePa
     Pump(200);
     EXPECT_FALSE(sites->IsShown()) << "closing hides it";
     window->Browser().Navigate(allowed.Url("/start.html"));
-    ASSERT_TRUE(CaptionBecomes("Start - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(Caption("Start")));
     ClickElement("away");
-    EXPECT_TRUE(CaptionBecomes("Elsewhere - Pipwander"));
+    EXPECT_TRUE(CaptionBecomes(Caption("Elsewhere")));
 }
 
 TEST_F(AllowedSitesTest, AnEncodedSeparatorBelowAnAllowedPathIsNeverRequested)
@@ -235,9 +235,9 @@ TEST_F(AllowedSitesTest, AnEncodedSeparatorBelowAnAllowedPathIsNeverRequested)
     for (const char* id : {"slash", "backslash"}) {
         SCOPED_TRACE(id);
         window->Browser().Navigate(allowed.Url("/kids/games.html"));
-        ASSERT_TRUE(CaptionBecomes("Games - Pipwander"));
+        ASSERT_TRUE(CaptionBecomes(Caption("Games")));
         ClickElement(id);
-        EXPECT_TRUE(CaptionBecomes("Not on your list - Pipwander"));
+        EXPECT_TRUE(CaptionBecomes(Caption("Not on your list")));
     }
     EXPECT_EQ(allowed.Requests("/kids/..%2Fadmin/x"), 0);
     EXPECT_EQ(allowed.Requests("/kids/..%5Cadmin/x"), 0);
@@ -266,7 +266,7 @@ TEST_F(AllowedSitesWithoutCacheTest, ABlockedLinkStillShowsTheBlockPageAndIsReco
 {
     EXPECT_TRUE(FilterInForce());
     ClickElement("away");
-    EXPECT_TRUE(CaptionBecomes("Not on your list - Pipwander"));
+    EXPECT_TRUE(CaptionBecomes(Caption("Not on your list")));
     EXPECT_EQ(blocked.Requests("/page.html"), 0);
     const std::vector<BlockedVisit> recorded = TheProgram().Activity().RecentBlocked();
     ASSERT_EQ(recorded.size(), 1u);
@@ -285,9 +285,9 @@ TEST_F(AllowedSitesTest, NothingShownBeforeTheModeCameOnComesBackWithBack)
     Settings::ForCurrentUser().SetOnlyAllowedSites(false);
     TheProgram().LoadSettings();
     window->Browser().Navigate(blocked.Url("/keeps.html"));
-    ASSERT_TRUE(CaptionBecomes("Keeps - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(Caption("Keeps")));
     ClickElement("next");
-    ASSERT_TRUE(CaptionBecomes("Next - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(Caption("Next")));
 
     Settings::ForCurrentUser().SetOnlyAllowedSites(true);
     TheProgram().LoadSettings();
@@ -295,9 +295,9 @@ TEST_F(AllowedSitesTest, NothingShownBeforeTheModeCameOnComesBackWithBack)
     const int pingsBefore = pings();
     wxString ignored;
     View()->RunScript("history.back()", &ignored);
-    EXPECT_TRUE(CaptionBecomes("Not on your list - Pipwander"));
-    Pump(1000);
-    EXPECT_EQ(window->GetTitle(), "Not on your list - Pipwander");
+    EXPECT_TRUE(CaptionBecomes(Caption("Not on your list")));
+    WatchThatNothingHappens();
+    EXPECT_EQ(window->GetTitle(), Caption("Not on your list"));
     EXPECT_EQ(pings(), pingsBefore) << "the blocked page runs no more";
 }
 
@@ -309,13 +309,13 @@ TEST_F(AllowedSitesTest, ABlockedPageShownWhenTheModeComesOnGivesWayToTheBlockPa
     Settings::ForCurrentUser().SetOnlyAllowedSites(false);
     TheProgram().LoadSettings();
     window->Browser().Navigate(blocked.Url("/keeps.html"));
-    ASSERT_TRUE(CaptionBecomes("Keeps - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(Caption("Keeps")));
 
     Settings::ForCurrentUser().SetOnlyAllowedSites(true);
     TheProgram().LoadSettings();
-    EXPECT_TRUE(CaptionBecomes("Not on your list - Pipwander"));
+    EXPECT_TRUE(CaptionBecomes(Caption("Not on your list")));
     const int pings = blocked.RequestsStartingWith("/ping");
-    Pump(1000);
+    WatchThatNothingHappens();
     EXPECT_EQ(blocked.RequestsStartingWith("/ping"), pings);
 }
 
@@ -331,7 +331,7 @@ TEST_F(AllowedSitesTest, TheAdministratorsModeStaysOnWhenTheirFileBreaks)
     EXPECT_NE(TheProgram().Limits(), nullptr) << "a damaged file lifts no limit already in force";
     ASSERT_TRUE(FilterInForce());
     ClickElement("away");
-    EXPECT_TRUE(CaptionBecomes("Not on your list - Pipwander"));
+    EXPECT_TRUE(CaptionBecomes(Caption("Not on your list")));
     EXPECT_EQ(blocked.Requests("/page.html"), 0);
 }
 
@@ -340,9 +340,9 @@ TEST_F(AllowedSitesTest, TheStartPageIsAlwaysAllowedAsTheEngineReadsIt)
     // For the engine "\\" ends the host: this start page is on the allowed server, under a path that names the other.
     const wxString other = blocked.Url("/page.html").AfterFirst('/').AfterFirst('/');
     allowed.Serve(("/@" + other).utf8_string(), "<html><head><title>Tricky</title></head><body>t</body></html>");
-    const struct { wxString startPage; const char* caption; } cases[] = {
-        {allowed.Url("") + "\\@" + other, "Tricky - Pipwander"},
-        {allowed.Url("/start.html").AfterFirst('/').AfterFirst('/'), "Start - Pipwander"},  // no scheme: http
+    const struct { wxString startPage; wxString caption; } cases[] = {
+        {allowed.Url("") + "\\@" + other, Caption("Tricky")},
+        {allowed.Url("/start.html").AfterFirst('/').AfterFirst('/'), Caption("Start")},  // no scheme: http
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.startPage.utf8_string());
@@ -366,7 +366,7 @@ TEST_F(AllowedSitesTest, TheStartPageIsAlwaysAllowedAsTheEngineReadsIt)
         TheProgram().AllowedSites()->Close();
 
         window->Browser().Navigate(blocked.Url("/page.html"));
-        EXPECT_TRUE(CaptionBecomes("Not on your list - Pipwander"));
+        EXPECT_TRUE(CaptionBecomes(Caption("Not on your list")));
         EXPECT_EQ(blocked.Requests("/page.html"), 0);
     }
 }
@@ -384,7 +384,7 @@ TEST_F(AllowedSitesTest, ARuleTheEngineWouldReadAsAnotherSiteIsShownAsNotValidWi
                                   "http://127.0.0.1/@127.0.0.2, another site than it seems to name; it opens nothing)");
     sites->Close();
     window->Browser().Navigate(blocked.Url("/page.html"));
-    EXPECT_TRUE(CaptionBecomes("Not on your list - Pipwander"));
+    EXPECT_TRUE(CaptionBecomes(Caption("Not on your list")));
     EXPECT_EQ(blocked.Requests("/page.html"), 0);
 }
 
@@ -395,15 +395,15 @@ TEST_F(AllowedSitesTest, ALockedListLetsNoSiteInThroughAKeyLeftOpen)
                             "[Locked]\nOnlyAllowedSites=1\nAllowedSites=1\n");
     TheProgram().LoadSettings();
     ClickElement("away");
-    ASSERT_TRUE(CaptionBecomes("Not on your list - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(Caption("Not on your list")));
 
     ChoiceSeen seen;
     wxTEST_DIALOG(ClickElement("ask"); Pump(300), ExpectPrompt("owl"),
                   ExpectChoice(int(GrownUpChoice::AllowSiteToday), &seen));
     EXPECT_EQ(seen.enabled, (std::vector<bool>{false, false, false, true}));
     EXPECT_EQ(seen.toolTips[2], "Set by the administrator");
-    Pump(700);
-    EXPECT_EQ(window->GetTitle(), "Not on your list - Pipwander");
+    WatchThatNothingHappens();
+    EXPECT_EQ(window->GetTitle(), Caption("Not on your list"));
     for (GrownUpChoice choice : {GrownUpChoice::AllowSiteToday, GrownUpChoice::AllowPageOnly})
         EXPECT_FALSE(TheProgram().AllowBlocked(blocked.Url("/page.html"), choice));
     EXPECT_EQ(Settings::ForCurrentUser().Read().AllowedToday(), "");
@@ -422,9 +422,9 @@ TEST_F(AllowedSitesTest, ALockedListLetsNoSiteInThroughAKeyLeftOpen)
 TEST_F(AllowedSitesTest, ABlockedFrameStaysEmptyAndThePageAroundItStays)
 {
     window->Browser().Navigate(allowed.Url("/framed.html"));
-    ASSERT_TRUE(CaptionBecomes("Framed - Pipwander"));
-    Pump(1000);
-    EXPECT_EQ(window->GetTitle(), "Framed - Pipwander");
+    ASSERT_TRUE(CaptionBecomes(Caption("Framed")));
+    WatchThatNothingHappens();
+    EXPECT_EQ(window->GetTitle(), Caption("Framed"));
     EXPECT_EQ(View()->GetCurrentURL(), allowed.Url("/framed.html"));
     EXPECT_EQ(blocked.Requests("/page.html"), 0);
 }
@@ -435,7 +435,7 @@ TEST_F(AllowedSitesTest, WithTheModeOffEverySiteOpens)
     TheProgram().LoadSettings();
     ASSERT_TRUE(FilterInForce());
     ClickElement("away");
-    EXPECT_TRUE(CaptionBecomes("Elsewhere - Pipwander"));
+    EXPECT_TRUE(CaptionBecomes(Caption("Elsewhere")));
     EXPECT_EQ(blocked.Requests("/page.html"), 1);
 }
 

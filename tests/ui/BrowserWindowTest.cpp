@@ -6,11 +6,10 @@
 #include "support/UiTesting.h"
 #include "browser/WebBrowser.h"
 #include "browser/frmBrowser.h"
+#include "settings/Settings.h"
 
 #include <wx/uiaction.h>
 #include <wx/webview.h>
-
-using ApplicationInfo::AppTitle;
 
 namespace {
 
@@ -34,7 +33,7 @@ protected:
 
     frmBrowser* Open(const wxString& startPage)
     {
-        WriteSetting(AppTitle, "Settings", "DefaultPage", startPage);
+        Settings::ForCurrentUser().SetStartPage(startPage);
         return Open();
     }
 
@@ -44,7 +43,6 @@ protected:
         window->Show();
         return window;
     }
-
 
     static wxString CurrentUrl(frmBrowser* window) { return window->Browser().Control()->GetCurrentURL(); }
 
@@ -56,35 +54,35 @@ TEST_F(BrowserWindowTest, OpensAtTheStartPageAndCaptionFollowsItsTitle)
     frmBrowser* window = Open(server.Url("/start.html"));
     EXPECT_EQ(window->GetTitle(), "Tovia Skyquill") << "until the first title arrives";
     EXPECT_EQ(window->FindFocus(), window->Browser().Control()) << "the browser holds the focus";
-    EXPECT_TRUE(CaptionBecomes(window, "Start Page - Pipwander"));
+    EXPECT_TRUE(CaptionBecomes(window, Caption("Start Page")));
 }
 
 TEST_F(BrowserWindowTest, CaptionFollowsLinksScriptsAndUntitledPages)
 {
     frmBrowser* window = Open(server.Url("/start.html"));
-    ASSERT_TRUE(CaptionBecomes(window, "Start Page - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(window, Caption("Start Page")));
 
     window->Browser().Control()->RunScript("document.getElementById('next').click();");
-    EXPECT_TRUE(CaptionBecomes(window, "Second Page - Pipwander")) << "following a link";
+    EXPECT_TRUE(CaptionBecomes(window, Caption("Second Page"))) << "following a link";
 
     window->Browser().Navigate(server.Url("/untitled.html"));
-    EXPECT_TRUE(CaptionBecomes(window, server.Url("/untitled.html") + " - Pipwander"))
+    EXPECT_TRUE(CaptionBecomes(window, Caption(server.Url("/untitled.html"))))
         << "a page without a title is named by its address";
     window->Browser().Navigate(server.Url("/untitled2.html"));
-    EXPECT_TRUE(CaptionBecomes(window, server.Url("/untitled2.html") + " - Pipwander"))
+    EXPECT_TRUE(CaptionBecomes(window, Caption(server.Url("/untitled2.html"))))
         << "and so is the next one, though the title stayed empty";
 
     window->Browser().Navigate(server.Url("/retitled.html"));
-    EXPECT_TRUE(CaptionBecomes(window, "After Script - Pipwander")) << "a title changed by script";
+    EXPECT_TRUE(CaptionBecomes(window, Caption("After Script"))) << "a title changed by script";
 }
 
 TEST_F(BrowserWindowTest, HelpShowsTheHelpPageBesideTheProgram)
 {
     frmBrowser* window = Open(server.Url("/start.html"));
-    ASSERT_TRUE(CaptionBecomes(window, "Start Page - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(window, Caption("Start Page")));
 
     window->mnuHelp_Click();
-    EXPECT_TRUE(CaptionBecomes(window, "Tovia Skyquill Help - Pipwander"));
+    EXPECT_TRUE(CaptionBecomes(window, Caption("Tovia Skyquill Help")));
     EXPECT_EQ(CurrentUrl(window), "file://" + ApplicationInfo::AppFolder() + "/help.htm");
 }
 
@@ -103,22 +101,22 @@ TEST_F(BrowserWindowTest, OddAddressesNeitherCrashNorHang)
     window->Browser().Navigate("http://");
     Pump(500);
     window->Browser().Navigate(server.Url("/second.html").Mid(7));
-    EXPECT_TRUE(CaptionBecomes(window, "Second Page - Pipwander")) << "an address without a scheme is http";
+    EXPECT_TRUE(CaptionBecomes(window, Caption("Second Page"))) << "an address without a scheme is http";
 
     window->Browser().Navigate("http://");
     EXPECT_TRUE(RunUntil([&] { return !window->GetTitle().StartsWith("Second Page"); }))
         << "a malformed address leaves the page";
-    EXPECT_TRUE(window->GetTitle().EndsWith(" - Pipwander"));
+    EXPECT_TRUE(window->GetTitle().EndsWith(Caption("")));
 }
 
 TEST_F(BrowserWindowTest, QuickLinkNavigatesToItsUrl)
 {
-    WriteSetting(AppTitle, "Settings", "Link3", server.Url("/second.html"));
+    Settings::ForCurrentUser().SetLink(3, server.Url("/second.html"));
     frmBrowser* window = Open(server.Url("/start.html"));
-    ASSERT_TRUE(CaptionBecomes(window, "Start Page - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(window, Caption("Start Page")));
 
     window->NavigateToQuickLink(3);
-    EXPECT_TRUE(CaptionBecomes(window, "Second Page - Pipwander"));
+    EXPECT_TRUE(CaptionBecomes(window, Caption("Second Page")));
 }
 
 TEST_F(BrowserWindowTest, BrowserFillsTheWindowBelowTheBannerAndFollowsResizing)
@@ -151,7 +149,7 @@ TEST_F(BrowserWindowTest, ClosingTheMainWindowClosesEveryOtherWindow)
 TEST_F(BrowserWindowTest, MenuShortcutsWorkWhileATextFieldOfThePageHasTheFocus)
 {
     frmBrowser* window = Open(server.Url("/field.html"));
-    ASSERT_TRUE(CaptionBecomes(window, "Field - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(window, Caption("Field")));
 
     // Without a window manager the keyboard follows the pointer.
     wxUIActionSimulator sim;
@@ -162,7 +160,7 @@ TEST_F(BrowserWindowTest, MenuShortcutsWorkWhileATextFieldOfThePageHasTheFocus)
     Pump(200);
 
     sim.Char('h', wxMOD_CONTROL);
-    EXPECT_TRUE(CaptionBecomes(window, "Tovia Skyquill Help - Pipwander"));
+    EXPECT_TRUE(CaptionBecomes(window, Caption("Tovia Skyquill Help")));
 }
 
 } // namespace

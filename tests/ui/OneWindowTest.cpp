@@ -9,6 +9,7 @@
 #include "browser/QuickLinkBar.h"
 #include "browser/WebBrowser.h"
 #include "browser/frmBrowser.h"
+#include "settings/Settings.h"
 
 #include <wx/button.h>
 #include <wx/mstream.h>
@@ -29,7 +30,6 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-using ApplicationInfo::AppTitle;
 
 namespace {
 
@@ -193,7 +193,7 @@ protected:
 
     frmBrowser* Open(const std::string& page)
     {
-        WriteSetting(AppTitle, "Settings", "DefaultPage", server.Url(page));
+        Settings::ForCurrentUser().SetStartPage(server.Url(page));
         window = &TheProgram().Browser();
         window->Show();
         return window;
@@ -216,27 +216,27 @@ protected:
 TEST_F(OneWindowTest, NewWindowRequestsOpenInTheMainBrowser)
 {
     Open("/start.html");
-    ASSERT_TRUE(CaptionBecomes("Start - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(Caption("Start")));
     const int windows = VisibleToplevels();
 
     for (const char* id : {"blank", "open", "features"}) {
         SCOPED_TRACE(id);
         ClickElement(id);
-        EXPECT_TRUE(CaptionBecomes("Target - Pipwander")) << "the link is not dead";
+        EXPECT_TRUE(CaptionBecomes(Caption("Target"))) << "the link is not dead";
         EXPECT_EQ(VisibleToplevels(), windows) << "no second window";
         window->Browser().Navigate(server.Url("/start.html"));
-        ASSERT_TRUE(CaptionBecomes("Start - Pipwander"));
+        ASSERT_TRUE(CaptionBecomes(Caption("Start")));
     }
 }
 
 TEST_F(OneWindowTest, DownloadsAreRefusedAndNothingIsWritten)
 {
     Open("/start.html");
-    ASSERT_TRUE(CaptionBecomes("Start - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(Caption("Start")));
     for (const char* id : {"attachment", "downloadAttribute"}) {
         ClickElement(id);
-        Pump(800);
-        EXPECT_EQ(window->GetTitle(), "Start - Pipwander") << id;
+        WatchThatNothingHappens();
+        EXPECT_EQ(window->GetTitle(), Caption("Start")) << id;
     }
     const auto files = FileNames(Home());
     EXPECT_EQ(files.count("file.bin"), 0u);
@@ -247,55 +247,55 @@ TEST_F(OneWindowTest, DownloadsAreRefusedAndNothingIsWritten)
 TEST_F(OneWindowTest, PagesCannotReachLocalFilesOrOtherPrograms)
 {
     Open("/start.html");
-    ASSERT_TRUE(CaptionBecomes("Start - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(Caption("Start")));
     for (const char* id : {"local", "scriptLocal", "mail"}) {
         ClickElement(id);
-        Pump(600);
+        WatchThatNothingHappens();
         EXPECT_EQ(View()->GetCurrentURL(), server.Url("/start.html")) << id;
-        EXPECT_EQ(window->GetTitle(), "Start - Pipwander") << id;
+        EXPECT_EQ(window->GetTitle(), Caption("Start")) << id;
     }
 
     window->mnuHelp_Click();
-    EXPECT_TRUE(CaptionBecomes("Tovia Skyquill Help - Pipwander")) << "the program itself still opens the help page";
+    EXPECT_TRUE(CaptionBecomes(Caption("Tovia Skyquill Help"))) << "the program itself still opens the help page";
 }
 
 TEST_F(OneWindowTest, CameraLocationAndNotificationsAreRefusedWithoutAsking)
 {
     Open("/permissions.html");
-    EXPECT_TRUE(CaptionBecomes("geo:denied1 notify:denied camera:refused - Pipwander"));
+    EXPECT_TRUE(CaptionBecomes(Caption("geo:denied1 notify:denied camera:refused")));
 }
 
 TEST_F(OneWindowTest, NoPageOpensAToolkitWindowOrTakesTheScreen)
 {
     Open("/tricks.html");
-    ASSERT_TRUE(CaptionBecomes("Tricks - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(Caption("Tricks")));
     const wxRect place = window->GetScreenRect();
 
     for (const char* id : {"print", "file", "colour", "fullscreen", "close"}) {
         SCOPED_TRACE(id);
         StrayWindows strays;
         ClickElement(id);
-        Pump(700);
+        WatchThatNothingHappens();
         EXPECT_EQ(strays.seen, std::vector<std::string>{}) << "no second window";
         EXPECT_TRUE(window->IsShown());
         EXPECT_FALSE(window->IsFullScreen());
         EXPECT_EQ(window->GetScreenRect(), place);
     }
-    EXPECT_EQ(window->GetTitle(), "Tricks: not full - Pipwander");
+    EXPECT_EQ(window->GetTitle(), Caption("Tricks: not full"));
     EXPECT_TRUE(FileNames(Home()).count("settings.ini")) << "the program still runs on its own files";
 }
 
 TEST_F(OneWindowTest, NewWindowsForDataAndBlobAddressesAreRefused)
 {
     Open("/tricks.html");
-    ASSERT_TRUE(CaptionBecomes("Tricks - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(Caption("Tricks")));
     const int windows = VisibleToplevels();
     for (const char* id : {"dataOpen", "dataBlank", "blobOpen"}) {
         SCOPED_TRACE(id);
         ClickElement(id);
-        Pump(700);
+        WatchThatNothingHappens();
         EXPECT_EQ(View()->GetCurrentURL(), server.Url("/tricks.html"));
-        EXPECT_EQ(window->GetTitle(), "Tricks - Pipwander");
+        EXPECT_EQ(window->GetTitle(), Caption("Tricks"));
         EXPECT_EQ(VisibleToplevels(), windows);
     }
 }
@@ -306,23 +306,23 @@ TEST_F(OneWindowTest, ALocalFileOpensOnlyForTheProgramsOwnNavigation)
         <a id="help" href="file://)html" + ApplicationInfo::AppFolder().utf8_string() + R"html(/help.htm">help</a>
         </body></html>)html");
     Open("/start.html");
-    ASSERT_TRUE(CaptionBecomes("Start - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(Caption("Start")));
     window->mnuHelp_Click();
-    ASSERT_TRUE(CaptionBecomes("Tovia Skyquill Help - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(Caption("Tovia Skyquill Help")));
 
     window->Browser().Navigate(server.Url("/back-to-help.html"));
-    ASSERT_TRUE(CaptionBecomes("Back - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(Caption("Back")));
     ClickElement("help");
-    Pump(700);
-    EXPECT_EQ(window->GetTitle(), "Back - Pipwander") << "a page cannot reopen the file the program once loaded";
+    WatchThatNothingHappens();
+    EXPECT_EQ(window->GetTitle(), Caption("Back")) << "a page cannot reopen the file the program once loaded";
 }
 
 TEST_F(OneWindowTest, AStartPageOnTheDiskOpensAsTheProgramsOwnNavigation)
 {
-    WriteSetting(AppTitle, "Settings", "DefaultPage", "file://" + ApplicationInfo::AppFolder() + "/help.htm");
+    Settings::ForCurrentUser().SetStartPage("file://" + ApplicationInfo::AppFolder() + "/help.htm");
     window = &TheProgram().Browser();
     window->Show();
-    EXPECT_TRUE(CaptionBecomes("Tovia Skyquill Help - Pipwander"));
+    EXPECT_TRUE(CaptionBecomes(Caption("Tovia Skyquill Help")));
 }
 
 // Presses Ctrl+H with a real key press over the page, as a child would.
@@ -340,19 +340,19 @@ TEST_F(OneWindowTest, APageThatLoopsAlertsOrNeverReturnsDoesNotHoldTheChild)
     for (const char* id : {"nag", "hang"}) {
         SCOPED_TRACE(id);
         window->Browser().Navigate(server.Url("/holds.html"));
-        ASSERT_TRUE(CaptionBecomes("Holds - Pipwander"));
+        ASSERT_TRUE(CaptionBecomes(Caption("Holds")));
         ClickElement(id);
         Pump(500);
         PressHelpKey(View());
         // The promise is two seconds; the margin is for slow builds.
-        EXPECT_TRUE(CaptionBecomes("Tovia Skyquill Help - Pipwander", 6000));
+        EXPECT_TRUE(CaptionBecomes(Caption("Tovia Skyquill Help"), 6000));
     }
 }
 
 TEST_F(OneWindowTest, APageGetsOnlyAFewScriptDialogsInARow)
 {
     Open("/holds.html");
-    ASSERT_TRUE(CaptionBecomes("Holds - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(Caption("Holds")));
     ClickElement("few");
     // The first ones are shown in the page; the child closes each with Enter.
     wxUIActionSimulator sim;
@@ -360,27 +360,27 @@ TEST_F(OneWindowTest, APageGetsOnlyAFewScriptDialogsInARow)
         Pump(600);
         sim.Char(WXK_RETURN);
     }
-    EXPECT_TRUE(CaptionBecomes("Holds: done - Pipwander", 5000)) << "the rest were answered without being shown";
+    EXPECT_TRUE(CaptionBecomes(Caption("Holds: done"), 5000)) << "the rest were answered without being shown";
 }
 
 TEST_F(OneWindowTest, APageThatStopsRespondingIsReplacedByAFriendlyPage)
 {
     Open("/holds.html");
-    ASSERT_TRUE(CaptionBecomes("Holds - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(Caption("Holds")));
     ClickElement("hang");
     // The engine notices a stuck page when it gets no answer to input.
     wxUIActionSimulator sim;
-    for (int i = 0; i < 12 && window->GetTitle() == "Holds - Pipwander"; ++i) {
+    for (int i = 0; i < 12 && window->GetTitle() == Caption("Holds"); ++i) {
         sim.MouseMove(View()->GetScreenPosition() + wxPoint(200 + i * 10, 300));
         Pump(1000);
     }
-    ASSERT_TRUE(CaptionBecomes("This page is stuck - Pipwander", 20000));
+    ASSERT_TRUE(CaptionBecomes(Caption("This page is stuck"), 20000));
     wxString text;
     ASSERT_TRUE(RunUntil([&] { return View()->RunScript("document.body.innerText.trim()", &text); }, 5000));
     EXPECT_TRUE(text.StartsWith("This page is stuck.")) << "the page as served, nothing else: " << text.utf8_string();
 
     ClickElement("start");
-    EXPECT_TRUE(CaptionBecomes("Holds - Pipwander")) << "the friendly page leads back to the start page";
+    EXPECT_TRUE(CaptionBecomes(Caption("Holds"))) << "the friendly page leads back to the start page";
 }
 
 // Records what is left of the engine's context menu after the program's own handler.
@@ -395,7 +395,7 @@ gboolean RecordMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHi
 TEST_F(OneWindowTest, ContextMenuOffersNothingThatLeavesOrSaves)
 {
     Open("/start.html");
-    ASSERT_TRUE(CaptionBecomes("Start - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(Caption("Start")));
     std::set<int> onLink, onPicture;
     auto* view = static_cast<WebKitWebView*>(View()->GetNativeBackend());
 
@@ -422,7 +422,7 @@ TEST_F(OneWindowTest, ContextMenuOffersNothingThatLeavesOrSaves)
 TEST_F(OneWindowTest, NoDeveloperToolsAndNoDroppedLinks)
 {
     Open("/greedy.html");
-    ASSERT_TRUE(CaptionBecomes("Greedy - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(Caption("Greedy")));
     auto* view = static_cast<WebKitWebView*>(View()->GetNativeBackend());
     EXPECT_FALSE(webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(view)));
     EXPECT_EQ(gtk_drag_dest_get_target_list(GTK_WIDGET(view)), nullptr) << "the page takes no drops";
@@ -434,22 +434,22 @@ TEST_F(OneWindowTest, NoDeveloperToolsAndNoDroppedLinks)
     sim.Char(WXK_F12);
     sim.Char('i', wxMOD_CONTROL | wxMOD_SHIFT);
     sim.Char('u', wxMOD_CONTROL);
-    Pump(800);
+    WatchThatNothingHappens();
     EXPECT_EQ(VisibleToplevels(), windows);
-    EXPECT_EQ(window->GetTitle(), "Greedy - Pipwander");
+    EXPECT_EQ(window->GetTitle(), Caption("Greedy"));
 }
 
 TEST_F(OneWindowTest, MenuShortcutsWinOverThePagesOwnKeyHandling)
 {
     Open("/greedy.html");
-    ASSERT_TRUE(CaptionBecomes("Greedy - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(Caption("Greedy")));
     wxUIActionSimulator sim;
     sim.MouseMove(View()->GetScreenRect().GetPosition() + wxPoint(100, 100));
     Pump(100);
     View()->SetFocus();
     Pump(100);
     sim.Char('h', wxMOD_CONTROL);
-    EXPECT_TRUE(CaptionBecomes("Tovia Skyquill Help - Pipwander"));
+    EXPECT_TRUE(CaptionBecomes(Caption("Tovia Skyquill Help")));
 }
 
 // Kills this process's WebKit web processes, as a crash or the memory killer would.
@@ -480,20 +480,20 @@ TEST_F(OneWindowTest, PageComesBackAfterTheWebProcessDiesAndLoopsEndOnAFriendlyP
 {
     server.Serve("/plain-start.html", "<html><head><title>Plain</title></head><body>hi</body></html>");
     Open("/plain-start.html");
-    ASSERT_TRUE(CaptionBecomes("Plain - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(Caption("Plain")));
 
     for (int death = 1; death <= 2; ++death) {
         SCOPED_TRACE(death);
         const int requests = server.Requests("/plain-start.html");
         ASSERT_GE(KillWebProcesses(), 1);
         EXPECT_TRUE(RunUntil([&] { return server.Requests("/plain-start.html") > requests; })) << "reloaded";
-        EXPECT_TRUE(CaptionBecomes("Plain - Pipwander"));
+        EXPECT_TRUE(CaptionBecomes(Caption("Plain")));
         EXPECT_EQ(View()->GetCurrentURL(), server.Url("/plain-start.html"));
         Pump(300);
     }
 
     ASSERT_GE(KillWebProcesses(), 1);
-    EXPECT_TRUE(CaptionBecomes("Oops! This page stopped working - Pipwander")) << "no reload loop";
+    EXPECT_TRUE(CaptionBecomes(Caption("Oops! This page stopped working"))) << "no reload loop";
     EXPECT_TRUE(window->IsShown());
 }
 
@@ -510,7 +510,7 @@ TEST_F(OneWindowTest, QuickLinksOpenTheirPagesAndFollowEveryLoad)
                       "\nIcon1=" + (pictures / "owl.png").string() + "\nLinkName2=No URL\nLink2=\n"
                       "LinkName3=Broken picture\nIcon3=" + (pictures / "missing.gif").string() + "\n");
     Open("/start.html");
-    ASSERT_TRUE(CaptionBecomes("Start - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(Caption("Start")));
 
     const auto& buttons = window->QuickLinks().Buttons();
     ASSERT_EQ(buttons.size(), 3u) << "link 2 has no address";
@@ -529,11 +529,11 @@ TEST_F(OneWindowTest, QuickLinksOpenTheirPagesAndFollowEveryLoad)
     sim.MouseMove(buttons[0].first->GetScreenRect().GetPosition() + wxPoint(10, 10));
     Pump(100);
     sim.MouseClick();
-    EXPECT_TRUE(CaptionBecomes("Target - Pipwander"));
+    EXPECT_TRUE(CaptionBecomes(Caption("Target")));
 
-    WriteSetting(AppTitle, "Settings", "Link1", "");
-    WriteSetting(AppTitle, "Settings", "Link3", "");
-    WriteSetting(AppTitle, "Settings", "Link4", "");
+    Settings::ForCurrentUser().SetLink(1, "");
+    Settings::ForCurrentUser().SetLink(3, "");
+    Settings::ForCurrentUser().SetLink(4, "");
     TheProgram().LoadSettings();
     EXPECT_TRUE(window->QuickLinks().Buttons().empty()) << "the row follows every load";
 }
@@ -554,7 +554,7 @@ TEST_F(OneWindowTest, QuickLinksGetTheirPicturesEvenWhileTheFirstPageNeverFinish
     WriteSettingsFile("[Settings]\nLinkName1=Owls\nLink1=" + server.Url("/target.html").utf8_string() + "\n");
 
     Open("/endless.html");
-    ASSERT_TRUE(CaptionBecomes("Endless - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(Caption("Endless")));
     EXPECT_TRUE(View()->IsBusy()) << "the page is still loading";
     const auto& buttons = window->QuickLinks().Buttons();
     ASSERT_FALSE(buttons.empty());
@@ -586,7 +586,7 @@ TEST_F(OneWindowTest, AQuickLinkShowsItsSitesIconOnceVisitedAndOpensWithAltAndIt
                                  "<body>icon</body></html>");
     WriteSettingsFile("[Settings]\nLinkName2=Iconic\nLink2=" + server.Url("/iconic.html").utf8_string() + "\n");
     Open("/start.html");
-    ASSERT_TRUE(CaptionBecomes("Start - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(Caption("Start")));
     const auto button = [&] {
         for (const auto& [shown, n] : window->QuickLinks().Buttons())
             if (n == 2)
@@ -603,7 +603,7 @@ TEST_F(OneWindowTest, AQuickLinkShowsItsSitesIconOnceVisitedAndOpensWithAltAndIt
     Pump(200);
     View()->SetFocus();
     sim.Char('2', wxMOD_ALT);
-    ASSERT_TRUE(CaptionBecomes("Iconic - Pipwander")) << "Alt+2 opens quick link 2";
+    ASSERT_TRUE(CaptionBecomes(Caption("Iconic"))) << "Alt+2 opens quick link 2";
 
     EXPECT_TRUE(RunUntil([&] {
         TheProgram().LoadSettings();

@@ -1,4 +1,4 @@
-#include "info/ApplicationInfo.h"
+#include "settings/Settings.h"
 #include "password/Password.h"
 #include "settings/SettingsStore.h"
 #include "support/LoopbackServer.h"
@@ -15,18 +15,16 @@
 #include <wx/uiaction.h>
 #include <wx/webview.h>
 
-using ApplicationInfo::AppTitle;
-
 namespace {
 
 wxString StoredPassword()
 {
-    return ReadSetting(AppTitle, "Settings", "Parental");
+    return Settings::ForCurrentUser().Read().ParentalHash();
 }
 
 void SavePassword(const wxString& password)
 {
-    WriteSetting(AppTitle, "Settings", "Parental", HashPassword(password));
+    Settings::ForCurrentUser().SetParentalHash(HashPassword(password));
 }
 
 bool GateWith(const ExpectPrompt& answer)
@@ -127,11 +125,11 @@ TEST_F(ParentalControlsTest, BrowseAsksForThePasswordThenAnAddress)
     LoopbackServer server;
     server.Serve("/start.html", "<html><head><title>Start</title></head></html>");
     server.Serve("/chosen.html", "<html><head><title>Chosen</title></head></html>");
-    WriteSetting(AppTitle, "Settings", "DefaultPage", server.Url("/start.html"));
+    Settings::ForCurrentUser().SetStartPage(server.Url("/start.html"));
     SavePassword("pw");
     auto* window = &TheProgram().Browser();
     window->Show();
-    ASSERT_TRUE(RunUntil([&] { return window->GetTitle() == "Start - Pipwander"; }));
+    ASSERT_TRUE(RunUntil([&] { return window->GetTitle() == Caption("Start"); }));
     auto browse = [&] { window->ProcessCommand(window->GetMenuBar()->FindMenuItem("File", "Browse")); };
     auto url = [&] { return window->Browser().Control()->GetCurrentURL(); };
 
@@ -141,12 +139,12 @@ TEST_F(ParentalControlsTest, BrowseAsksForThePasswordThenAnAddress)
     EXPECT_EQ(address.message, "Enter the web address you would like to go to.");
     EXPECT_EQ(address.initialText, "http://");
     EXPECT_FALSE(address.masked);
-    EXPECT_TRUE(RunUntil([&] { return window->GetTitle() == "Chosen - Pipwander"; }));
+    EXPECT_TRUE(RunUntil([&] { return window->GetTitle() == Caption("Chosen"); }));
 
     // A wrong password ends the command without another prompt.
     wxTEST_DIALOG(browse(), ExpectPrompt("PW"));
     Pump(300);
-    EXPECT_EQ(window->GetTitle(), "Chosen - Pipwander");
+    EXPECT_EQ(window->GetTitle(), Caption("Chosen"));
 
     wxTEST_DIALOG(browse(), ExpectPrompt("pw"), ExpectPrompt("http://"));
     EXPECT_TRUE(RunUntil([&] { return url() != server.Url("/chosen.html"); }))
@@ -160,11 +158,11 @@ TEST_F(ParentalControlsTest, BrowseRefusesAnAddressTheBrowserWouldReadAsAnotherS
 {
     LoopbackServer server;
     server.Serve("/start.html", "<html><head><title>Start</title></head></html>");
-    WriteSetting(AppTitle, "Settings", "DefaultPage", server.Url("/start.html"));
+    Settings::ForCurrentUser().SetStartPage(server.Url("/start.html"));
     SavePassword("pw");
     auto* window = &TheProgram().Browser();
     window->Show();
-    ASSERT_TRUE(RunUntil([&] { return window->GetTitle() == "Start - Pipwander"; }));
+    ASSERT_TRUE(RunUntil([&] { return window->GetTitle() == Caption("Start"); }));
     auto browse = [&] { window->ProcessCommand(window->GetMenuBar()->FindMenuItem("File", "Browse")); };
 
     for (const char* typed : {"http://127.0.0.1\\@127.0.0.2/", "http://name@127.0.0.2/", "http://0x7f.2/"}) {

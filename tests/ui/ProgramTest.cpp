@@ -42,11 +42,11 @@ protected:
 TEST_F(ProgramTest, StartsAtTheStartPageAndExitEndsIt)
 {
     ProgramProcess program(Home());
-    const unsigned long window = program.WaitForWindow("Start Page - Pipwander");
+    const unsigned long window = program.WaitForWindow(Caption("Start Page"));
     ASSERT_NE(window, 0u);
 
     program.PressKeys(window, "ctrl+h");
-    EXPECT_NE(program.WaitForWindow("Tovia Skyquill Help - Pipwander"), 0u)
+    EXPECT_NE(program.WaitForWindow(Caption("Tovia Skyquill Help")), 0u)
         << "Ctrl+H works while the page's text field has the keyboard";
 
     program.PressKeys(window, "ctrl+x");
@@ -56,7 +56,7 @@ TEST_F(ProgramTest, StartsAtTheStartPageAndExitEndsIt)
 TEST_F(ProgramTest, ClosingTheWindowEndsTheProgram)
 {
     ProgramProcess program(Home());
-    const unsigned long window = program.WaitForWindow("Start Page - Pipwander");
+    const unsigned long window = program.WaitForWindow(Caption("Start Page"));
     ASSERT_NE(window, 0u);
 
     program.RequestClose(window);
@@ -66,7 +66,7 @@ TEST_F(ProgramTest, ClosingTheWindowEndsTheProgram)
 TEST_F(ProgramTest, ParentBrowsesWithRealKeyPresses)
 {
     ProgramProcess program(Home());
-    const unsigned long window = program.WaitForWindow("Start Page - Pipwander");
+    const unsigned long window = program.WaitForWindow(Caption("Start Page"));
     ASSERT_NE(window, 0u);
 
     PassTheGate(program, window, "ctrl+b");
@@ -76,7 +76,7 @@ TEST_F(ProgramTest, ParentBrowsesWithRealKeyPresses)
     program.PressKeys(browse, "ctrl+a BackSpace");
     program.Type(browse, server.Url("/elsewhere.html").utf8_string());
     program.PressKeys(browse, "Return");
-    EXPECT_NE(program.WaitForWindow("Somewhere Else - Pipwander"), 0u);
+    EXPECT_NE(program.WaitForWindow(Caption("Somewhere Else")), 0u);
 }
 
 TEST_F(ProgramTest, ClosingTheMainWindowEndsTheProgramWhateverElseIsOpen)
@@ -88,7 +88,7 @@ TEST_F(ProgramTest, ClosingTheMainWindowEndsTheProgramWhateverElseIsOpen)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.opens);
         ProgramProcess program(Home());
-        const unsigned long window = program.WaitForWindow("Start Page - Pipwander");
+        const unsigned long window = program.WaitForWindow(Caption("Start Page"));
         ASSERT_NE(window, 0u);
         program.PressKeys(window, c.keys);
         ASSERT_NE(program.WaitForWindow(c.opens), 0u);
@@ -102,7 +102,7 @@ TEST_F(ProgramTest, ParentChangesTheStartPageAndTheNextStartOpensIt)
 {
     {
         ProgramProcess program(Home());
-        const unsigned long window = program.WaitForWindow("Start Page - Pipwander");
+        const unsigned long window = program.WaitForWindow(Caption("Start Page"));
         ASSERT_NE(window, 0u);
         PassTheGate(program, window, "ctrl+s");
 
@@ -120,13 +120,13 @@ TEST_F(ProgramTest, ParentChangesTheStartPageAndTheNextStartOpensIt)
         EXPECT_EQ(program.WaitForExit(), 0);
     }
     ProgramProcess again(Home());
-    EXPECT_NE(again.WaitForWindow("New Start - Pipwander"), 0u);
+    EXPECT_NE(again.WaitForWindow(Caption("New Start")), 0u);
 }
 
 TEST_F(ProgramTest, ASecondStartBringsTheRunningWindowForwardAndEnds)
 {
     ProgramProcess first(Home());
-    const unsigned long window = first.WaitForWindow("Start Page - Pipwander");
+    const unsigned long window = first.WaitForWindow(Caption("Start Page"));
     ASSERT_NE(window, 0u);
     const int requests = server.Requests("/start.html");
 
@@ -166,7 +166,7 @@ TEST_F(ProgramTimeTest, AKillLosesOneTickAtMost)
 {
     Allow(20);
     ProgramProcess program(Home());
-    const unsigned long window = program.WaitForWindow("Start Page - Pipwander");
+    const unsigned long window = program.WaitForWindow(Caption("Start Page"));
     ASSERT_NE(window, 0u);
     Use(program, window, 12);
     program.Signal(SIGKILL);
@@ -178,7 +178,7 @@ TEST_F(ProgramTimeTest, TheSessionsEndSavesTheTimeAndEndsTheProgram)
 {
     Allow(20);
     ProgramProcess program(Home());
-    const unsigned long window = program.WaitForWindow("Start Page - Pipwander");
+    const unsigned long window = program.WaitForWindow(Caption("Start Page"));
     ASSERT_NE(window, 0u);
     Use(program, window, 8);
     const std::int64_t before = Used();
@@ -194,17 +194,17 @@ TEST_F(ProgramTimeTest, AUsedUpDayStaysClosedAfterAKill)
     Allow(50);
     {
         ProgramProcess program(Home());
-        const unsigned long window = program.WaitForWindow("Start Page - Pipwander");
+        const unsigned long window = program.WaitForWindow(Caption("Start Page"));
         ASSERT_NE(window, 0u);
-        for (int tries = 0; tries < 40 && !program.WaitForWindow("Time's up - Pipwander", 10); ++tries)
+        for (int tries = 0; tries < 40 && !program.WaitForWindow(Caption("Time's up"), 10); ++tries)
             Use(program, window, 1);
-        ASSERT_NE(program.WaitForWindow("Time's up - Pipwander", 100), 0u);
+        ASSERT_NE(program.WaitForWindow(Caption("Time's up"), 100), 0u);
         program.Signal(SIGKILL);
         program.WaitForExit();
     }
     const int requests = server.Requests("/start.html");
     ProgramProcess program(Home());
-    EXPECT_NE(program.WaitForWindow("Time's up - Pipwander"), 0u);
+    EXPECT_NE(program.WaitForWindow(Caption("Time's up")), 0u);
     EXPECT_EQ(server.Requests("/start.html"), requests) << "a closed day never asks for the start page";
 }
 

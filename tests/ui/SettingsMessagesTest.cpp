@@ -1,11 +1,9 @@
 // The settings store's problems as the user sees them: one message box for a
 // command, however many of its writes failed.
 #include "SkyquillApp.h"
-#include "info/ApplicationInfo.h"
+#include "settings/Settings.h"
 #include "settings/SettingsStore.h"
 #include "support/UiTesting.h"
-
-using ApplicationInfo::AppTitle;
 
 namespace {
 
@@ -20,8 +18,8 @@ TEST_F(SettingsMessagesTest, FailedWritesOfOneCommandShowTheUserOneMessage)
     WriteWholeFile(ConfigHome() / "Tovia Skyquill", "a file where the folder should be");
 
     auto commandWritingTwoKeys = [] {
-        WriteSetting(AppTitle, "Settings", "LinkName1", "a");
-        WriteSetting(AppTitle, "Settings", "Link1", "b");
+        Settings::ForCurrentUser().SetLinkName(1, "a");
+        Settings::ForCurrentUser().SetLink(1, "b");
         Pump(200);
     };
     MessageSeen seen;

@@ -1,4 +1,4 @@
-#include "info/ApplicationInfo.h"
+#include "settings/Settings.h"
 #include "password/Password.h"
 #include "settings/SettingsStore.h"
 #include "settings/modSettings.h"
@@ -15,7 +15,6 @@
 #include <wx/uiaction.h>
 
 namespace fs = std::filesystem;
-using ApplicationInfo::AppTitle;
 
 namespace {
 
@@ -58,7 +57,7 @@ protected:
 
     static void Click(frmSettings* window, const wxString& name) { ClickButton(window->FindWindow(name)); }
 
-    static wxString Saved(const wxString& key) { return ReadSetting(AppTitle, "Settings", key, "<missing>"); }
+    static wxString Saved(const wxString& key) { return ReadSetting("Settings", key, "<missing>"); }
 
     fs::path program;
     fs::path pictures;
@@ -82,7 +81,7 @@ TEST_F(SettingsWindowTest, FirstLoadCreatesTheWindowHiddenWithTheStartPageAndNoL
     EXPECT_EQ(Control<wxButton>(window, "cmdChange")->GetLabel(), "&Change");
     EXPECT_EQ(window->GetDefaultItem(), nullptr) << "Enter presses no button";
 
-    WriteSetting(AppTitle, "Settings", "DefaultPage", "");
+    Settings::ForCurrentUser().SetStartPage("");
     Started().LoadSettings();
     EXPECT_EQ(StartPageField(window)->GetValue(), "") << "every load writes the start page back";
 }
@@ -305,8 +304,8 @@ TEST_F(SettingsWindowTest, ExitAndTheCloseBoxHideKeepingEveryField)
 
 TEST_F(SettingsWindowTest, SettingsCommandShowsTheWindowOnlyBehindThePassword)
 {
-    WriteSetting(AppTitle, "Settings", "DefaultPage", "");
-    WriteSetting(AppTitle, "Settings", "Parental", HashPassword("Owl"));
+    Settings::ForCurrentUser().SetStartPage("");
+    Settings::ForCurrentUser().SetParentalHash(HashPassword("Owl"));
     auto* browser = &TheProgram().Browser();
     browser->Show();
     ASSERT_NE((&TheProgram().LinkSettings()), nullptr) << "created hidden at start-up";

@@ -96,25 +96,25 @@ TEST_F(TimeLimitsTest, AOneMinuteAllowanceWarnsEndsAndComesBackWithMoreTime)
 {
     Settings::ForCurrentUser().SetDailyMinutes("1");
     Started();
-    ASSERT_TRUE(CaptionBecomes("Start - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(Caption("Start")));
     EXPECT_EQ(Note(), "1 minute left to play") << "a note in the window, not a dialog";
     ClickPageElement(window->Browser().Control(), "next");
-    ASSERT_TRUE(CaptionBecomes("Next - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(Caption("Next")));
     ASSERT_TRUE(RunUntil([&] { return window->IsActive(); }, 5000)) << "time counts only in the active window";
 
     Play(50);
     EXPECT_FALSE(window->ClosedForTime());
     Play(20);
     ASSERT_TRUE(window->ClosedForTime());
-    ASSERT_TRUE(CaptionBecomes("Time's up - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(Caption("Time's up")));
 
     // Neither a quick link nor the help page opens anything now.
     const int before = server.Requests("/linked.html");
     window->NavigateToQuickLink(1);
     window->mnuHelp_Click();
-    Pump(800);
+    WatchThatNothingHappens();
     EXPECT_EQ(server.Requests("/linked.html"), before);
-    EXPECT_TRUE(CaptionBecomes("Time's up - Pipwander", 100));
+    EXPECT_TRUE(CaptionBecomes(Caption("Time's up"), 100));
 
     // A wrong password gives nothing; the right one gives a quarter of an hour.
     wxWebView* view = window->Browser().Control();
@@ -122,7 +122,7 @@ TEST_F(TimeLimitsTest, AOneMinuteAllowanceWarnsEndsAndComesBackWithMoreTime)
     EXPECT_TRUE(window->ClosedForTime());
     wxTEST_DIALOG(ClickPageElement(view, "ask"); Pump(500), ExpectPrompt("owl"), ExpectChoice(0));
     ASSERT_FALSE(window->ClosedForTime());
-    EXPECT_TRUE(CaptionBecomes("Next - Pipwander")) << "the page the child was on comes back";
+    EXPECT_TRUE(CaptionBecomes(Caption("Next"))) << "the page the child was on comes back";
 
     // The day's use and the time given survive a restart.
     const DayUsage used = TheProgram().UsageToday();
@@ -134,7 +134,7 @@ TEST_F(TimeLimitsTest, AOneMinuteAllowanceWarnsEndsAndComesBackWithMoreTime)
     Started();
     EXPECT_EQ(TheProgram().UsageToday(), used);
     EXPECT_FALSE(window->ClosedForTime());
-    ASSERT_TRUE(CaptionBecomes("Start - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(Caption("Start")));
 }
 
 TEST_F(TimeLimitsTest, BedtimeClosesBrowsingUntilTheParentEndsTheLimitsForToday)
@@ -142,14 +142,14 @@ TEST_F(TimeLimitsTest, BedtimeClosesBrowsingUntilTheParentEndsTheLimitsForToday)
     Settings::ForCurrentUser().SetBedtime("19:30-07:00");
     now = SundayAt(20, 15);
     Started();
-    ASSERT_TRUE(CaptionBecomes("Bedtime - Pipwander", Program::TimeTickMs - 1000)) << "at once, not at the first tick";
+    ASSERT_TRUE(CaptionBecomes(Caption("Bedtime"), Program::TimeTickMs - 1000)) << "at once, not at the first tick";
     wxString text;
     ASSERT_TRUE(window->Browser().Control()->RunScript("document.body.innerText", &text));
     EXPECT_TRUE(text.Contains("tomorrow at 07:00")) << text.utf8_string();
 
     wxTEST_DIALOG(ClickPageElement(window->Browser().Control(), "ask"); Pump(500), ExpectPrompt("owl"),
                   ExpectChoice(int(MoreTime::NoLimitToday)));
-    ASSERT_TRUE(CaptionBecomes("Start - Pipwander")) << "nothing was shown before: the start page";
+    ASSERT_TRUE(CaptionBecomes(Caption("Start"))) << "nothing was shown before: the start page";
     now = SundayAt(23, 59);
     TheProgram().TickTime();
     EXPECT_FALSE(window->ClosedForTime());
@@ -162,7 +162,7 @@ TEST_F(TimeLimitsTest, LimitsInForceStayWhileTheSettingsCannotBeRead)
 {
     Settings::ForCurrentUser().SetDailyMinutes("0");
     Started();
-    ASSERT_TRUE(CaptionBecomes("Time's up - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(Caption("Time's up")));
     // A folder in the file's place: unreadable even for root.
     std::filesystem::rename(SettingsFile(), SettingsFile().string() + ".moved");
     std::filesystem::create_directories(SettingsFile());
@@ -175,7 +175,7 @@ TEST_F(TimeLimitsTest, TheParentSetsTheLimitsInTheTimeLimitsWindowBehindThePassw
 {
     Settings::ForCurrentUser().SetBedtime("25:99-07:00");
     Started();
-    ASSERT_TRUE(CaptionBecomes("Start - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(Caption("Start")));
     auto command = [&] { window->ProcessCommand(window->GetMenuBar()->FindMenuItem("File", "Time Limits")); };
     wxTEST_DIALOG(command(), ExpectPrompt("cat"));
     EXPECT_EQ(TheProgram().TimeLimitsWindow(), nullptr) << "not without the password";
@@ -223,7 +223,7 @@ TEST_F(TimeLimitsTest, WhatTheAdministratorLocksIsShownButCannotBeChanged)
     Settings::ForCurrentUser().SetDailyMinutes("600");
     WriteSystemSettingsFile("[Settings]\nDailyMinutes=0\n[Locked]\nDailyMinutes=1\n");
     Started();
-    ASSERT_TRUE(CaptionBecomes("Time's up - Pipwander")) << "the administrator's limit holds over the user's file";
+    ASSERT_TRUE(CaptionBecomes(Caption("Time's up"))) << "the administrator's limit holds over the user's file";
 
     TheProgram().ShowTimeLimits();
     frmTimeLimits* limits = TheProgram().TimeLimitsWindow();
@@ -311,7 +311,7 @@ TEST_F(TimeLimitsTest, TimeCountsWhileAPromptOfTheProgramIsActive)
 {
     Settings::ForCurrentUser().SetDailyMinutes("1");
     Started();
-    ASSERT_TRUE(CaptionBecomes("Start - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(Caption("Start")));
     AllowRealDialogs realDialogs;
     bool counted = false;
     wxTheApp->CallAfter([&] {
@@ -348,7 +348,7 @@ TEST_F(TimeLimitsTest, ADayWhoseTimeCannotBeKeptIsClosedWithANoteForTheParent)
     Settings::ForCurrentUser().SetDailyMinutes("30");
     std::filesystem::create_directories(ConfigHome() / "Tovia Skyquill" / "usage.ini");
     Started();
-    ASSERT_TRUE(CaptionBecomes("Time's up - Pipwander"));
+    ASSERT_TRUE(CaptionBecomes(Caption("Time's up")));
     EXPECT_EQ(Note(), "Today's time cannot be kept: see Time Limits") << "a note, not a dialog";
     EXPECT_TRUE(reported.empty());
     TheProgram().ShowTimeLimits();

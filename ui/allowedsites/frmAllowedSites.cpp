@@ -2,7 +2,6 @@
 
 #include "dialogs/Dialogs.h"
 #include "settings/Settings.h"
-#include "web/GrownUpChoice.h"
 #include "web/SiteRules.h"
 
 #include <wx/button.h>

@@ -1,6 +1,6 @@
 #include "browser/PictureFile.h"
 
-#include "settings/SafeFile.h"
+#include "common/SafeFile.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gif_lib.h>

@@ -2,10 +2,9 @@
 
 #include "browser/PictureFile.h"
 #include "web/Address.h"
-#include "web/GrownUpChoice.h"
+#include "web/SiteRules.h"
 #include "web/PagePolicy.h"
-#include "info/ApplicationInfo.h"
-#include "settings/UserFolders.h"
+#include "common/UserFolders.h"
 #include "web/ProgramPages.h"
 #include "web/SiteFilter.h"
 
@@ -339,7 +338,7 @@ WebKitUserContentFilterStore* EngineLock::FilterStore() const
     if (!m_temporaryStore.empty())
         return webkit_user_content_filter_store_new(m_temporaryStore.c_str());
     return webkit_user_content_filter_store_new(
-        (UserCacheHome() / std::string(ApplicationInfo::AppTitle.utf8_str()) / "filters").c_str());
+        ProgramPath(UserCacheHome(), "filters").c_str());
 }
 
 bool EngineLock::UseTemporaryStore()
@@ -490,7 +489,7 @@ void EngineLock::ConfigureEngine()
     WebKitWebContext* context = webkit_web_context_get_default();
     // Sites' icons for the quick links; only before anything loads does it take effect.
     webkit_web_context_set_favicon_database_directory(
-        context, (UserCacheHome() / std::string(ApplicationInfo::AppTitle.utf8_str()) / "icons").c_str());
+        context, ProgramPath(UserCacheHome(), "icons").c_str());
     webkit_web_context_set_automation_allowed(context, FALSE);
     g_signal_connect(context, "download-started", G_CALLBACK(&EngineLock::DownloadStarted), nullptr);
     g_signal_connect(context, "user-message-received", G_CALLBACK(&EngineLock::MessageFromPage), nullptr);

@@ -24,7 +24,17 @@ namespace {
 const wxColour kLightGrey(0xE0, 0xE0, 0xE0);
 const wxString kCaptionSuffix = " - Pipwander";
 
-// The banner and the browser's place, in twips.
+// The form's layout, in twips: its client area, the banner's two labels
+// ("tovia" is Label2, "SKYQUILL" Label1) and the browser's place.
+constexpr int kFormWidth = 11880;
+constexpr int kFormHeight = 8310;
+struct TwipRect
+{
+    int left, top, width, height;
+};
+constexpr TwipRect kLabel2 = {240, 0, 1455, 735};
+constexpr TwipRect kLabel1 = {2040, 0, 3975, 615};
+constexpr int kBannerPoints = 24;
 constexpr int kBrowserLeft = 360;
 constexpr int kBrowserTop = 960;
 constexpr int kBrowserMargin = 360;
@@ -55,7 +65,7 @@ frmBrowser::frmBrowser(BrowserHost& host, const wxString& firstPage)
     // page is laid out once, at this size.
     m_client->SetBackgroundColour(kLightGrey);
     CreateMenus();
-    SetClientSize(TwipsToPixels(this, 11880, 8310));
+    SetClientSize(TwipsToPixels(this, kFormWidth, kFormHeight));
     PlaceBrowser(true);
 
     WebBrowser1->SetTitleChangeHandler([this](const wxString& text) { WebBrowser1_TitleChange(text); });
@@ -73,11 +83,11 @@ frmBrowser::frmBrowser(BrowserHost& host, const wxString& firstPage)
     WebBrowser1->SetInputHandler([this] { m_host.ChildInput(); });
 
     SetIcon(wxIcon(skyquill_xpm));
-    const wxFont bannerFont(wxFontInfo(24).Family(wxFONTFAMILY_SWISS));
-    Label2 = new wxStaticText(m_client, wxID_ANY, "tovia", TwipsToPoint(this, 240, 0),
-                              TwipsToPixels(this, 1455, 735), wxST_NO_AUTORESIZE);
-    Label1 = new wxStaticText(m_client, wxID_ANY, "SKYQUILL", TwipsToPoint(this, 2040, 0),
-                              TwipsToPixels(this, 3975, 615), wxST_NO_AUTORESIZE);
+    const wxFont bannerFont(wxFontInfo(kBannerPoints).Family(wxFONTFAMILY_SWISS));
+    Label2 = new wxStaticText(m_client, wxID_ANY, "tovia", TwipsToPoint(this, kLabel2.left, kLabel2.top),
+                              TwipsToPixels(this, kLabel2.width, kLabel2.height), wxST_NO_AUTORESIZE);
+    Label1 = new wxStaticText(m_client, wxID_ANY, "SKYQUILL", TwipsToPoint(this, kLabel1.left, kLabel1.top),
+                              TwipsToPixels(this, kLabel1.width, kLabel1.height), wxST_NO_AUTORESIZE);
     for (wxStaticText* label : {Label1, Label2}) {
         label->SetFont(bannerFont);
         label->SetBackgroundColour(kLightGrey);

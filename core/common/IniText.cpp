@@ -1,4 +1,4 @@
-#include "settings/IniText.h"
+#include "common/IniText.h"
 
 #include <wx/fileconf.h>
 #include <wx/log.h>
@@ -107,12 +107,4 @@ std::string SerialiseIni(wxFileConfig& config)
     config.Save(text, wxConvUTF8);
     const wxScopedCharBuffer utf8 = text.GetString().utf8_str();
     return std::string(utf8.data(), utf8.length());
-}
-
-std::optional<long long> WholeNumber(const wxString& text, long long most)
-{
-    long long value = -1;
-    if (text.empty() || !text.IsNumber() || !text.ToLongLong(&value) || value < 0 || value > most)
-        return std::nullopt;
-    return value;
 }

@@ -3,6 +3,10 @@
 #include <filesystem>
 #include <vector>
 
+// The program's folder under a base folder, or a file in it:
+// "<base>/Tovia Skyquill/<file>". Every file of the program is named here.
+std::filesystem::path ProgramPath(const std::filesystem::path& base, const std::filesystem::path& file = {});
+
 // The user's base folders as the XDG conventions name them: the variable when
 // it holds an absolute path, else the usual place under the home folder.
 std::filesystem::path UserConfigHome();  // $XDG_CONFIG_HOME, or ~/.config

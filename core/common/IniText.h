@@ -3,7 +3,6 @@
 #include <wx/string.h>
 
 #include <memory>
-#include <optional>
 #include <set>
 #include <string>
 
@@ -29,6 +28,3 @@ ParsedIni ParseIni(const std::string& bytes);
 std::unique_ptr<wxFileConfig> EmptyIni();
 
 std::string SerialiseIni(wxFileConfig& config);
-
-// A value that must be a whole number from 0 to most, written in digits; nothing otherwise.
-std::optional<long long> WholeNumber(const wxString& text, long long most);

@@ -1,4 +1,4 @@
-#include "settings/SafeFile.h"
+#include "common/SafeFile.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,6 @@
-#include "settings/UserFolders.h"
+#include "common/UserFolders.h"
+
+#include "info/ApplicationInfo.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,6 +29,12 @@ fs::path BaseFolder(const char* variable, const fs::path& belowHome)
 }
 
 } // namespace
+
+fs::path ProgramPath(const fs::path& base, const fs::path& file)
+{
+    const fs::path folder = base / std::string(ApplicationInfo::AppTitle.utf8_str());
+    return file.empty() ? folder : folder / file;
+}
 
 fs::path UserConfigHome()
 {
