@@ -2,7 +2,7 @@
 
 #include "activity/ActivityView.h"
 #include "time/TimeRules.h"
-#include "web/GrownUpChoice.h"
+#include "web/SiteRules.h"
 
 ActivityRecorder::ActivityRecorder(OpenStore open, Clock clock) : m_open(std::move(open)), m_clock(std::move(clock)) {}
 
