@@ -1,4 +1,5 @@
 #include "activity/ActivityRecorder.h"
+#include "support/LocalTimes.h"
 #include "support/ScratchHome.h"
 
 #include <algorithm>
@@ -6,18 +7,6 @@
 #include <map>
 
 namespace {
-
-// Sunday 13 December 2026 at noon, local time.
-std::int64_t SundayNoon()
-{
-    std::tm local{};
-    local.tm_year = 2026 - 1900;
-    local.tm_mon = 11;
-    local.tm_mday = 13;
-    local.tm_hour = 12;
-    local.tm_isdst = -1;
-    return std::int64_t(std::mktime(&local));
-}
 
 const wxString kToday = "2026-12-13";
 
@@ -30,7 +19,7 @@ protected:
             [this] { return std::make_unique<ActivityStore>(Home() / "activity.sqlite", nullptr); },
             [this] { return now; });
     }
-    std::int64_t now = SundayNoon();
+    std::int64_t now = SundayAt(12, 0);
 };
 
 TEST_F(ActivityRecorderTest, EachPageIsOneVisitWhoseTitleFollowsItAndItsSiteGetsTheTimeCounted)

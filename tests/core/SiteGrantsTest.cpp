@@ -1,22 +1,11 @@
 #include "web/SiteGrants.h"
+#include "support/LocalTimes.h"
 #include "support/ScratchHome.h"
 
 #include <ctime>
 #include <memory>
 
 namespace {
-
-std::int64_t SundayAt(int hour, int minute)
-{
-    std::tm local{};
-    local.tm_year = 2026 - 1900;
-    local.tm_mon = 11;
-    local.tm_mday = 13;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_isdst = -1;
-    return std::int64_t(std::mktime(&local));
-}
 
 class SiteGrantsTest : public ScratchHomeTest
 {

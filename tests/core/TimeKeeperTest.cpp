@@ -1,4 +1,5 @@
 #include "time/TimeKeeper.h"
+#include "support/LocalTimes.h"
 #include "support/ScratchHome.h"
 
 #include <ctime>
@@ -7,18 +8,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Sunday 13 December 2026, 10:00 local time.
-std::int64_t SundayMorning()
-{
-    std::tm local{};
-    local.tm_year = 2026 - 1900;
-    local.tm_mon = 11;
-    local.tm_mday = 13;
-    local.tm_hour = 10;
-    local.tm_isdst = -1;
-    return std::int64_t(std::mktime(&local));
-}
 
 class TimeKeeperTest : public ScratchHomeTest
 {
@@ -47,7 +36,7 @@ protected:
 
     std::int64_t Saved() const { return UsageFile(File(), nullptr).Load("2026-12-13").value_or(DayUsage{}).seconds; }
 
-    std::int64_t now = SundayMorning();
+    std::int64_t now = SundayAt(10, 0);
     std::vector<wxString> said, notes;
 };
 

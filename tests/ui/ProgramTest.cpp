@@ -7,7 +7,9 @@
 #include "time/UsageFile.h"
 
 #include <csignal>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -148,7 +150,8 @@ protected:
     // A day with a one-minute allowance of which `used` seconds are gone.
     void Allow(std::int64_t used)
     {
-        WriteSettingsFile(ReadSettingsFile() + "DailyMinutes=1\n");
+        if (ReadSettingsFile().find("DailyMinutes=") == std::string::npos)
+            WriteSettingsFile(ReadSettingsFile() + "DailyMinutes=1\n");
         ASSERT_TRUE(UsageFile(UsageFilePath(), nullptr).Save({Today(), used}));
     }
 
@@ -162,30 +165,30 @@ protected:
     }
 };
 
-TEST_F(ProgramTimeTest, AKillLosesOneTickAtMost)
+// However the program is ended, the time used is on the disk: all of it when
+// it is asked to end (a session's end, Ctrl+C, a closed terminal), all but a
+// tick when it is killed.
+TEST_F(ProgramTimeTest, TheTimeUsedOutlivesTheProgramHoweverItEnds)
 {
-    Allow(20);
-    ProgramProcess program(Home());
-    const unsigned long window = program.WaitForWindow(Caption("Start Page"));
-    ASSERT_NE(window, 0u);
-    Use(program, window, 12);
-    program.Signal(SIGKILL);
-    program.WaitForExit();
-    EXPECT_GE(Used(), 20 + 12 - 2 * TimeTick.count());
-}
-
-TEST_F(ProgramTimeTest, TheSessionsEndSavesTheTimeAndEndsTheProgram)
-{
-    Allow(20);
-    ProgramProcess program(Home());
-    const unsigned long window = program.WaitForWindow(Caption("Start Page"));
-    ASSERT_NE(window, 0u);
-    Use(program, window, 8);
-    const std::int64_t before = Used();
-    program.Signal(SIGTERM);
-    EXPECT_EQ(program.WaitForExit(), 0);
-    EXPECT_GE(Used(), before);
-    EXPECT_GE(Used(), 20 + 8 - TimeTick.count() - 2);
+    const struct { int signal; int exitStatus; std::int64_t lost; } cases[] = {
+        {SIGKILL, 128 + SIGKILL, 2 * TimeTick.count()},
+        {SIGTERM, 0, TimeTick.count() + 2},
+        {SIGHUP, 0, TimeTick.count() + 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(strsignal(c.signal));
+        std::filesystem::remove(UsageFilePath());
+        Allow(20);
+        ProgramProcess program(Home());
+        const unsigned long window = program.WaitForWindow(Caption("Start Page"));
+        ASSERT_NE(window, 0u);
+        Use(program, window, 8);
+        const std::int64_t before = Used();
+        program.Signal(c.signal);
+        EXPECT_EQ(program.WaitForExit(), c.exitStatus);
+        EXPECT_GE(Used(), before);
+        EXPECT_GE(Used(), 20 + 8 - c.lost);
+    }
 }
 
 // The moment the time ran out is on the disk: a kill right after it opens nothing at the next start.

@@ -8,6 +8,7 @@
 #include "browser/frmBrowser.h"
 #include "password/Password.h"
 #include "settings/Settings.h"
+#include "support/LocalTimes.h"
 #include "support/LoopbackServer.h"
 #include "support/UiTesting.h"
 #include "timelimits/frmTimeLimits.h"
@@ -26,19 +27,6 @@
 #include <filesystem>
 
 namespace {
-
-// Sunday 13 December 2026 at the given local time.
-std::int64_t SundayAt(int hour, int minute)
-{
-    std::tm local{};
-    local.tm_year = 2026 - 1900;
-    local.tm_mon = 11;
-    local.tm_mday = 13;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_isdst = -1;
-    return std::int64_t(std::mktime(&local));
-}
 
 class TimeLimitsTest : public UiTest
 {
