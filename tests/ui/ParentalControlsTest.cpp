@@ -74,6 +74,22 @@ protected:
     }
 
     static void Click(wxButton* button) { ClickButton(button); }
+
+    // The main window on the server's start page, with the parental password set; null if it never loads.
+    frmBrowser* StartedWithPassword(LoopbackServer& server, const wxString& password)
+    {
+        server.Serve("/start.html", "<html><head><title>Start</title></head></html>");
+        Settings::ForCurrentUser().SetStartPage(server.Url("/start.html"));
+        SavePassword(password);
+        frmBrowser* window = &TheProgram().Browser();
+        window->Show();
+        return RunUntil([&] { return window->GetTitle() == Caption("Start"); }) ? window : nullptr;
+    }
+
+    static void Browse(frmBrowser* window)
+    {
+        window->ProcessCommand(window->GetMenuBar()->FindMenuItem("File", "Browse"));
+    }
 };
 
 TEST_F(ParentalControlsTest, GateWithNoPasswordSetPassesOnEmptyOkAndOnCancel)
@@ -123,14 +139,10 @@ TEST_F(ParentalControlsTest, WhileTheSettingsCannotBeReadTheGateAndThePasswordWi
 TEST_F(ParentalControlsTest, BrowseAsksForThePasswordThenAnAddress)
 {
     LoopbackServer server;
-    server.Serve("/start.html", "<html><head><title>Start</title></head></html>");
     server.Serve("/chosen.html", "<html><head><title>Chosen</title></head></html>");
-    Settings::ForCurrentUser().SetStartPage(server.Url("/start.html"));
-    SavePassword("pw");
-    auto* window = &TheProgram().Browser();
-    window->Show();
-    ASSERT_TRUE(RunUntil([&] { return window->GetTitle() == Caption("Start"); }));
-    auto browse = [&] { window->ProcessCommand(window->GetMenuBar()->FindMenuItem("File", "Browse")); };
+    frmBrowser* window = StartedWithPassword(server, "pw");
+    ASSERT_NE(window, nullptr);
+    auto browse = [&] { Browse(window); };
     auto url = [&] { return window->Browser().Control()->GetCurrentURL(); };
 
     PromptSeen address;
@@ -157,13 +169,9 @@ TEST_F(ParentalControlsTest, BrowseAsksForThePasswordThenAnAddress)
 TEST_F(ParentalControlsTest, BrowseRefusesAnAddressTheBrowserWouldReadAsAnotherSite)
 {
     LoopbackServer server;
-    server.Serve("/start.html", "<html><head><title>Start</title></head></html>");
-    Settings::ForCurrentUser().SetStartPage(server.Url("/start.html"));
-    SavePassword("pw");
-    auto* window = &TheProgram().Browser();
-    window->Show();
-    ASSERT_TRUE(RunUntil([&] { return window->GetTitle() == Caption("Start"); }));
-    auto browse = [&] { window->ProcessCommand(window->GetMenuBar()->FindMenuItem("File", "Browse")); };
+    frmBrowser* window = StartedWithPassword(server, "pw");
+    ASSERT_NE(window, nullptr);
+    auto browse = [&] { Browse(window); };
 
     for (const char* typed : {"http://127.0.0.1\\@127.0.0.2/", "http://name@127.0.0.2/", "http://0x7f.2/"}) {
         SCOPED_TRACE(typed);
