@@ -75,6 +75,14 @@ LoadedSettingsRecord SavedSettings::Loaded() const
     loaded.DailyMinutes = DailyMinutes();
     loaded.Bedtime = Bedtime();
     loaded.KeepActivityDays = KeepActivityDays();
+    // A locked list lets in no site through a start page or quick link the
+    // administrator left open to change.
+    const bool listLocked = Locked(modSettings::AllowedSitesKey);
+    if (!listLocked || Locked(modSettings::DefaultPageKey))
+        loaded.AlwaysAllowed.push_back(loaded.StartPage);
+    for (int n = 1; n <= QuickLinkCount; ++n)
+        if (!listLocked || Locked(modSettings::LinkKey(n)))
+            loaded.AlwaysAllowed.push_back(loaded.Links[n - 1].Link);
     return loaded;
 }
 
@@ -83,13 +91,10 @@ std::shared_ptr<const SiteLimits> SiteLimitsOf(const LoadedSettingsRecord& loade
 {
     if (!loaded.OnlyAllowedSites)
         return nullptr;
-    std::vector<wxString> always{loaded.StartPage};
-    for (const QuickLink& link : loaded.Links)
-        always.push_back(link.Link);
     return std::make_shared<const SiteLimits>(
         SiteLimits{SiteRules::FromText(loaded.AllowedSites + " " + RulesForToday(loaded.AllowedToday, today) + " " +
                                        pageRules),
-                   SiteRules::SitesOf(always)});
+                   SiteRules::SitesOf(loaded.AlwaysAllowed)});
 }
 
 SavedSettings Settings::Read() const

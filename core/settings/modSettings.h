@@ -25,6 +25,9 @@ struct LoadedSettingsRecord
     wxString DailyMinutes;
     wxString Bedtime;
     wxString KeepActivityDays;
+    // The start page and quick links let through whatever the list says:
+    // all of them, or only the administrator's own while the list is locked.
+    std::vector<wxString> AlwaysAllowed;
 };
 
 // The limits the parent may not loosen from the running program: those the

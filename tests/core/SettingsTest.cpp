@@ -168,3 +168,34 @@ TEST_F(SettingsTest, TheKeyTableHoldsEveryKeyTheProgramWritesAndNoOther)
 }
 
 } // namespace
+
+namespace {
+
+// With the list locked, the start page and quick links are always allowed only
+// where the administrator set them: a parent's own would open any site.
+TEST_F(SettingsTest, ALockedListAlwaysAllowsOnlyTheAdministratorsOwnPages)
+{
+    const Settings settings = Settings::ForCurrentUser();
+    settings.SetStartPage("https://games.test/");
+    settings.SetLink(1, "https://cartoons.test/");
+    for (int n = 2; n <= QuickLinkCount; ++n)
+        settings.SetLink(n, "");
+    const struct { const char* system; std::vector<wxString> always; } cases[] = {
+        {"", {"https://games.test/", "https://cartoons.test/"}},
+        {"[Settings]\nAllowedSites=school.test\n[Locked]\nAllowedSites=1\n", {}},
+        {"[Settings]\nAllowedSites=school.test\nDefaultPage=https://school.test/\n[Locked]\nAllowedSites=1\n"
+         "DefaultPage=1\n",
+         {"https://school.test/"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.system);
+        WriteSystemSettingsFile(c.system);
+        std::vector<wxString> always;
+        for (const wxString& address : settings.Read().Loaded().AlwaysAllowed)
+            if (!address.empty())
+                always.push_back(address);
+        EXPECT_EQ(always, c.always);
+    }
+}
+
+} // namespace

@@ -106,12 +106,8 @@ void frmAllowedSites::ShowSaved()
         lstRules->Append(rule.valid ? rule.text : rule.text + "   (not valid: " + rule.problem + "; it opens nothing)");
 
     // What the child can always reach, whatever the list says.
-    const LoadedSettingsRecord loaded = saved.Loaded();
-    std::vector<wxString> always{loaded.StartPage};
-    for (const QuickLink& link : loaded.Links)
-        always.push_back(link.Link);
     std::vector<wxString> hosts;
-    const SiteRules alwaysAllowed = SiteRules::SitesOf(always);
+    const SiteRules alwaysAllowed = SiteRules::SitesOf(saved.Loaded().AlwaysAllowed);
     for (const SiteRule& rule : alwaysAllowed.Rules())
         if (std::find(hosts.begin(), hosts.end(), wxString::FromUTF8(rule.host)) == hosts.end())
             hosts.push_back(wxString::FromUTF8(rule.host));
