@@ -13,6 +13,7 @@
 #include "web/ProgramPages.h"
 
 #include <wx/app.h>
+#include <wx/webview.h>
 
 #include <glib-unix.h>
 
@@ -44,7 +45,8 @@ Program::Program(Settings settings, const wxString& programFolder, ActivityStore
                      m_browser->ShowNote(problem);
                  else
                      m_timeProblem = problem;
-             })
+             },
+             TimeKeeper::FirstSave::Later)
 {
     // The settings are read once, before anything else, so that the engine
     // starts on the first page's needs before the window is built.
@@ -52,13 +54,24 @@ Program::Program(Settings settings, const wxString& programFolder, ActivityStore
     const wxString first = FirstPage();
     WebBrowser::Prepare(first);
     m_browser = new frmBrowser(*this, first);
+    // Saved while the page's process starts. Where that fails, the day is used
+    // up and ApplyTime below turns the first page into the time's-up page;
+    // the page policy, asked only once the event loop runs, already knows.
+    m_time.SaveFirst();
     if (!m_timeProblem.empty())
         m_browser->ShowNote(m_timeProblem);
     wxEvtHandler::AddFilter(this);
     EndOnSignals();
-    // Not while the first page starts: the record opens at the next turn of the event loop.
+    // Not while the first page loads: the record opens once it is in, or has had time enough.
     m_afterStart.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ApplyRetention(LocalTimeAt(m_clock()).day); });
-    m_afterStart.StartOnce(1);
+    m_afterStart.StartOnce(AfterStartAnywayMs);
+    const auto firstPageIn = [this](wxWebViewEvent& event) {
+        event.Skip();
+        if (m_afterStart.IsRunning())
+            m_afterStart.StartOnce(1);
+    };
+    m_browser->Browser().Control()->Bind(wxEVT_WEBVIEW_LOADED, firstPageIn);
+    m_browser->Browser().Control()->Bind(wxEVT_WEBVIEW_ERROR, firstPageIn);
     ApplyTime();
     m_timeTick.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TickTime(); });
     m_timeTick.Start(TimeTickMs);

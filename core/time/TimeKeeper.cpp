@@ -1,16 +1,24 @@
 #include "time/TimeKeeper.h"
 
-TimeKeeper::TimeKeeper(UsageFile file, Clock clock, Reporter saveProblem)
+TimeKeeper::TimeKeeper(UsageFile file, Clock clock, Reporter saveProblem, FirstSave first)
     : m_file(std::move(file)),
       m_clock(std::move(clock)),
       m_saveProblem(std::move(saveProblem)),
       m_counter(m_file.Load(LocalTimeAt(m_clock()).day)),
       m_lastInput(m_clock())
 {
+    if (first == FirstSave::Now)
+        SaveFirst();
+}
+
+void TimeKeeper::SaveFirst()
+{
     // Written back at once: this also tells whether the day can be kept at all.
     if (SaveNow())
         return;
     m_usedUpUntilSaved = true;
+    if (m_limitsSet)
+        UseUpDay();
     if (m_saveProblem)
         m_saveProblem(m_file.Problem() + " Until it can be saved, today's time counts as used up; a grown-up can "
                                          "give more time.");
@@ -21,14 +29,18 @@ void TimeKeeper::SetLimits(const TimeLimits& limits)
     m_limits = limits;
     // The day is used up once, when the first limits are known; time the
     // parent gives afterwards counts as usual.
-    if (m_usedUpUntilSaved && !m_limitsSet) {
-        DayUsage usage = m_counter.Usage();
-        const LocalTime now = Now();
-        if (const auto minutes = m_limits.daily.minutes[size_t(now.weekday)]; minutes && usage.day >= now.day)
-            usage.seconds = std::max<std::int64_t>(usage.seconds, (std::int64_t(*minutes) + usage.extraMinutes) * 60);
-        m_counter.SetUsage(usage);
-    }
+    if (m_usedUpUntilSaved && !m_limitsSet)
+        UseUpDay();
     m_limitsSet = true;
+}
+
+void TimeKeeper::UseUpDay()
+{
+    DayUsage usage = m_counter.Usage();
+    const LocalTime now = Now();
+    if (const auto minutes = m_limits.daily.minutes[size_t(now.weekday)]; minutes && usage.day >= now.day)
+        usage.seconds = std::max<std::int64_t>(usage.seconds, (std::int64_t(*minutes) + usage.extraMinutes) * 60);
+    m_counter.SetUsage(usage);
 }
 
 std::int64_t TimeKeeper::Tick(bool windowActive, const std::function<bool()>& mediaPlaying)

@@ -22,7 +22,18 @@ public:
     // Told once each time saving starts to fail, with what the parent needs to know.
     using Reporter = std::function<void(const wxString& message)>;
 
-    TimeKeeper(UsageFile file, Clock clock, Reporter saveProblem);
+    // The first save, which tells whether the day can be kept, comes at once
+    // or, with FirstSave::Later, when SaveFirst is called.
+    enum class FirstSave
+    {
+        Now,
+        Later,
+    };
+    TimeKeeper(UsageFile file, Clock clock, Reporter saveProblem, FirstSave first = FirstSave::Now);
+
+    // Writes the day's use back, as loaded; where that fails, the day counts as
+    // used up until a save works. Once, before the first tick.
+    void SaveFirst();
 
     // The limits as the settings hold them.
     void SetLimits(const TimeLimits& limits);
@@ -51,6 +62,8 @@ public:
 
 private:
     bool SaveNow();
+    // The first limits with the day used up, while it cannot be saved.
+    void UseUpDay();
 
     UsageFile m_file;
     Clock m_clock;
