@@ -64,8 +64,8 @@ for home in fresh warm; do
 done
 
 echo
-echo "| program | window | median idle CPU % of one core | wake-ups/s | against bare, points (95% interval) |"
-echo "|---|---|---|---|---|"
+echo "| program | window | median idle CPU % of one core (utime+stime) | by run time | wake-ups/s | against bare, points (95% interval) | by run time |"
+echo "|---|---|---|---|---|---|---|"
 for window in inactive active; do
   for round in $(seq "${IDLE_RUNS:-5}"); do
     for n in "${!pair[@]}"; do

@@ -10,8 +10,9 @@ start: program, home, page, and start to navigation start, to the engine's
 request for the page and to onload, the first and the last against the
 reference's.
 idle: program, window, the share of one core the process tree used on a still
-page and its wake-ups per second, and the share's difference from the
-reference's in percentage points.
+page (from utime + stime, and from the threads' run time, which is finer), its
+wake-ups per second, and both shares' differences from the reference's in
+percentage points.
 
 The two files hold the same rounds, line for line (the programs took turns).
 Each comparison comes with a 95% interval, drawn from the rounds again and
@@ -86,9 +87,12 @@ def main():
     else:
         for row in rows:
             row["wakeups"] = sum(row["idle_wakeups_per_second"].values())
-        cells = [first["program"], first["window"], f"{median('idle_cpu_percent'):.3f}", f"{median('wakeups'):.1f}"]
+        cells = [first["program"], first["window"], f"{median('idle_cpu_percent'):.3f}",
+                 f"{median('idle_run_percent'):.3f}", f"{median('wakeups'):.1f}"]
         if reference:
-            cells.append(difference(rows, reference, "idle_cpu_percent"))
+            cells += [difference(rows, reference, "idle_cpu_percent"), difference(rows, reference, "idle_run_percent")]
+        if missed := sum(not row.get("window_as_asked", True) for row in rows):
+            cells[1] += f" (not so in {missed} of {len(rows)} rounds)"
     print("| " + " | ".join(cells) + " |")
 
 
