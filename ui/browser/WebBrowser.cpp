@@ -104,6 +104,10 @@ public:
     // The engine as a whole, before its first view: the first view's page
     // starts loading as the view is made.
     static void ConfigureEngine();
+    // Sites' icons for the quick links. Opening the database takes a while on
+    // a first start: it comes once the first view exists, while its page's
+    // process starts, and before the page can name an icon.
+    static void OpenIcons();
 
     // Over a view whose first page, asked for by the program, is on its way.
     EngineLock(WebBrowser& browser, wxWebView* view, const wxString& firstUri);
@@ -460,13 +464,19 @@ void EngineLock::ConfigureEngine()
     if (!HasGpuRenderNode())
         ::setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
     WebKitWebContext* context = webkit_web_context_get_default();
-    // Sites' icons for the quick links; only before anything loads does it take effect.
-    webkit_web_context_set_favicon_database_directory(
-        context, (UserCacheHome() / std::string(ApplicationInfo::AppTitle.utf8_str()) / "icons").c_str());
     webkit_web_context_set_automation_allowed(context, FALSE);
     g_signal_connect(context, "download-started", G_CALLBACK(&EngineLock::DownloadStarted), nullptr);
     g_signal_connect(context, "user-message-received", G_CALLBACK(&EngineLock::MessageFromPage), nullptr);
     webkit_web_context_register_uri_scheme(context, ProgramScheme.utf8_str(), ServeProgramPage, nullptr, nullptr);
+}
+
+void EngineLock::OpenIcons()
+{
+    static bool opened = false;
+    if (!std::exchange(opened, true))
+        webkit_web_context_set_favicon_database_directory(
+            webkit_web_context_get_default(),
+            (UserCacheHome() / std::string(ApplicationInfo::AppTitle.utf8_str()) / "icons").c_str());
 }
 
 void EngineLock::LoadFromProgram(const wxString& uri)
@@ -902,6 +912,7 @@ WebBrowser::WebBrowser(wxWindow* parent, const wxString& firstAddress)
     EngineLock::ConfigureEngine();
     m_view = wxWebView::New(parent, wxID_ANY, first);
     m_engine = std::make_unique<EngineLock>(*this, m_view, first);
+    EngineLock::OpenIcons();
     m_view->Bind(wxEVT_WEBVIEW_TITLE_CHANGED, [this](wxWebViewEvent& event) {
         if (m_titleChange)
             m_titleChange(event.GetString());
