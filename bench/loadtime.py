@@ -74,7 +74,10 @@ def serve(files, loaded, seen):
             self.send_header("Content-Type", kind)
             self.send_header("Content-Length", str(len(body)))
             self.end_headers()
-            self.wfile.write(body)
+            try:
+                self.wfile.write(body)
+            except (BrokenPipeError, ConnectionResetError):
+                pass  # the program was ended while it asked (its icon, after the load)
 
         def log_message(self, *args):
             pass
