@@ -14,6 +14,7 @@
 #include "web/ProgramPages.h"
 
 #include <wx/app.h>
+#include <wx/webview.h>
 
 #include <glib-unix.h>
 
@@ -61,7 +62,8 @@ Program::Program(Settings settings, const wxString& programFolder, ActivityStore
                  m_timeProblem = problem;
                  if (m_browser)
                      m_browser->ShowNote(kTimeProblemNote);
-             }),
+             },
+             TimeKeeper::FirstSave::Later),
       m_activity([this] { return std::make_unique<ActivityStore>(ActivityStore::ForCurrentUser(), m_report); },
                  m_clock),
       m_grants(m_settings, m_clock)
@@ -72,13 +74,24 @@ Program::Program(Settings settings, const wxString& programFolder, ActivityStore
     const wxString first = FirstPage();
     WebBrowser::Prepare(first);
     m_browser = new frmBrowser(*this, first);
+    // Saved while the page's process starts. Where that fails, the day is used
+    // up and ApplyTime below turns the first page into the time's-up page;
+    // the page policy, asked only once the event loop runs, already knows.
+    m_time.SaveFirst();
     if (!m_timeProblem.empty())
         m_browser->ShowNote(kTimeProblemNote);
     wxEvtHandler::AddFilter(this);
     EndOnSignals();
-    // Not while the first page starts: the record opens at the next turn of the event loop.
+    // Not while the first page loads: the record opens once it is in, or has had time enough.
     m_afterStart.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { m_activity.Retain(); });
-    m_afterStart.StartOnce(1);
+    m_afterStart.StartOnce(AfterStartAnywayMs);
+    const auto firstPageIn = [this](wxWebViewEvent& event) {
+        event.Skip();
+        if (m_afterStart.IsRunning())
+            m_afterStart.StartOnce(1);
+    };
+    m_browser->Browser().Control()->Bind(wxEVT_WEBVIEW_LOADED, firstPageIn);
+    m_browser->Browser().Control()->Bind(wxEVT_WEBVIEW_ERROR, firstPageIn);
     ApplyTime();
     m_timeTick.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { TickTime(); });
     m_timeTick.Start(TimeTickMs);

@@ -36,6 +36,8 @@ public:
     // time-use file. clock gives the time (seconds since 1970); tests pass their own.
     using Clock = std::function<std::int64_t()>;
     static constexpr int TimeTickMs = std::chrono::milliseconds(TimeTick).count();
+    // The activity record opens when the first page is in, or this long after the start.
+    static constexpr int AfterStartAnywayMs = 1500;
     Program(Settings settings, const wxString& programFolder, ActivityStore::Reporter report = nullptr,
             Clock clock = nullptr);
     ~Program() override;

@@ -44,3 +44,38 @@ for page in tiny long; do
   done
 done
 rm -rf "$results"
+
+echo
+echo "| program | home | page | median start to navigation s | to request s | to onload s | navigation against bare (95% interval) | onload against bare (95% interval) |"
+echo "|---|---|---|---|---|---|---|---|"
+pair=("tovia auto 0" "bare off 0")
+results=$(mktemp -d)
+for home in fresh warm; do
+  for round in $(seq "$runs"); do
+    for n in "${!pair[@]}"; do
+      set -- ${pair[$n]}
+      python3 "$here/loadtime.py" --program "$1" --compositing "$2" --rules "$3" --page tiny --home "$home" \
+        --settle 0 >> "$results/$home-$n"
+    done
+  done
+  for n in "${!pair[@]}"; do
+    python3 "$here/summarize.py" "$results/$home-$n" --against "$results/$home-1" --kind start
+  done
+done
+
+echo
+echo "| program | window | median idle CPU % of one core (utime+stime) | by run time | wake-ups/s | against bare, points (95% interval) | by run time |"
+echo "|---|---|---|---|---|---|---|"
+for window in inactive active; do
+  for round in $(seq "${IDLE_RUNS:-5}"); do
+    for n in "${!pair[@]}"; do
+      set -- ${pair[$n]}
+      python3 "$here/loadtime.py" --program "$1" --compositing "$2" --rules "$3" --page tiny --settle 5 \
+        --idle "${IDLE_SECONDS:-30}" --window "$window" >> "$results/idle-$window-$n"
+    done
+  done
+  for n in "${!pair[@]}"; do
+    python3 "$here/summarize.py" "$results/idle-$window-$n" --against "$results/idle-$window-1" --kind idle
+  done
+done
+rm -rf "$results"

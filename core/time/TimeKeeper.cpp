@@ -1,6 +1,6 @@
 #include "time/TimeKeeper.h"
 
-TimeKeeper::TimeKeeper(UsageFile file, Clock clock, Reporter fileProblem)
+TimeKeeper::TimeKeeper(UsageFile file, Clock clock, Reporter fileProblem, FirstSave first)
     : m_file(std::move(file)),
       m_clock(std::move(clock)),
       m_fileProblem(std::move(fileProblem)),
@@ -8,12 +8,21 @@ TimeKeeper::TimeKeeper(UsageFile file, Clock clock, Reporter fileProblem)
       m_lastInput(m_clock())
 {
     const std::optional<DayUsage> loaded = m_file.Load(m_counter.Usage().day);
+    m_loaded = loaded.has_value();
     if (loaded)
         m_counter.SetUsage(*loaded);
+    if (first == FirstSave::Now)
+        SaveFirst();
+}
+
+void TimeKeeper::SaveFirst()
+{
     // Written back at once: this also tells whether the day can be kept at all.
-    if (loaded && SaveNow())
+    if (m_loaded && SaveNow())
         return;
     m_useUpToday = true;
+    if (m_limitsSet)
+        UseUpDay();
     Tell(m_file.Problem() + " Today counts as used up; more time can still be given.");
 }
 
@@ -22,14 +31,18 @@ void TimeKeeper::SetLimits(const TimeLimits& limits)
     m_limits = limits;
     // The day is used up once, when the first limits are known; time the
     // parent gives afterwards counts as usual.
-    if (m_useUpToday && !m_limitsSet) {
-        DayUsage usage = m_counter.Usage();
-        const LocalTime now = Now();
-        if (const auto minutes = m_limits.daily.minutes[size_t(now.weekday)]; minutes && usage.day >= now.day)
-            usage.seconds = std::max<std::int64_t>(usage.seconds, (std::int64_t(*minutes) + usage.extraMinutes) * 60);
-        m_counter.SetUsage(usage);
-    }
+    if (m_useUpToday && !m_limitsSet)
+        UseUpDay();
     m_limitsSet = true;
+}
+
+void TimeKeeper::UseUpDay()
+{
+    DayUsage usage = m_counter.Usage();
+    const LocalTime now = Now();
+    if (const auto minutes = m_limits.daily.minutes[size_t(now.weekday)]; minutes && usage.day >= now.day)
+        usage.seconds = std::max<std::int64_t>(usage.seconds, (std::int64_t(*minutes) + usage.extraMinutes) * 60);
+    m_counter.SetUsage(usage);
 }
 
 std::int64_t TimeKeeper::Tick(bool windowActive, const std::function<bool()>& mediaPlaying)

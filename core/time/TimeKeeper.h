@@ -23,7 +23,18 @@ public:
     // fail, with what the parent needs to know.
     using Reporter = std::function<void(const wxString& message)>;
 
-    TimeKeeper(UsageFile file, Clock clock, Reporter fileProblem);
+    // The first save, which tells whether the day can be kept, comes at once
+    // or, with FirstSave::Later, when SaveFirst is called.
+    enum class FirstSave
+    {
+        Now,
+        Later,
+    };
+    TimeKeeper(UsageFile file, Clock clock, Reporter fileProblem, FirstSave first = FirstSave::Now);
+
+    // Writes the day's use back, as loaded; where that fails, or the file
+    // could not be read, the day counts as used up. Once, before the first tick.
+    void SaveFirst();
 
     // The limits as the settings hold them.
     void SetLimits(const TimeLimits& limits);
@@ -57,6 +68,8 @@ public:
 private:
     bool SaveNow();
     void Tell(const wxString& problem) const;
+    // The first limits with the day used up, when the file failed at start-up.
+    void UseUpDay();
 
     UsageFile m_file;
     Clock m_clock;
@@ -65,6 +78,7 @@ private:
     DayUsage m_saved;             // as the file holds it
     bool m_saving = false;        // the last save worked
     bool m_useUpToday = false;    // the file failed at start-up: the day is used up
+    bool m_loaded = false;        // the file could be read
     bool m_limitsSet = false;
     TimeLimits m_limits;
     std::int64_t m_lastInput = 0;

@@ -73,6 +73,7 @@ TEST(GrownUpChoiceTest, SitesAllowedForTodayCountOnlyOnThatDay)
     loaded.AllowedSites = "kids.example";
     loaded.AllowedToday = "2026-12-13 games.example";
     loaded.StartPage = "https://start.example/";
+    loaded.AlwaysAllowed = {loaded.StartPage};
     const auto today = SiteLimitsOf(loaded, "2026-12-13", "https://.page.example/one");
     ASSERT_TRUE(today);
     for (const char* address : {"https://kids.example/", "https://games.example/", "https://page.example/one",

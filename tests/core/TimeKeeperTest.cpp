@@ -107,6 +107,28 @@ TEST_F(TimeKeeperTest, ADayWhoseRecordCannotBeReadCountsAsUsedUp)
     EXPECT_EQ(keeper->Status().secondsLeft, 30 * 60);
 }
 
+// The program saves first once its window is up, after the limits are known:
+// the day is used up all the same, and only when the save fails.
+TEST_F(TimeKeeperTest, AFirstSaveAfterTheLimitsUsesUpADayThatCannotBeSaved)
+{
+    fs::create_directories(File().parent_path());
+    std::ofstream(File().parent_path() / "blocker") << "x";
+    for (const bool saves : {false, true}) {
+        SCOPED_TRACE(saves ? "the file can be saved" : "the file cannot be saved");
+        notes.clear();
+        const fs::path file = saves ? File() : Home() / "time" / "blocker" / "usage.ini";
+        TimeKeeper keeper(UsageFile(file, nullptr), [this] { return now; },
+                          [this](const wxString& message) { notes.push_back(message); }, TimeKeeper::FirstSave::Later);
+        keeper.SetLimits(TimeLimits::Parse("30", ""));
+        EXPECT_EQ(keeper.Status().closed, Closed::No) << "nothing is known to fail yet";
+        keeper.SaveFirst();
+        EXPECT_EQ(keeper.Status().closed, saves ? Closed::No : Closed::TimeUp);
+        EXPECT_EQ(notes.size(), saves ? 0u : 1u);
+        keeper.GiveMoreTime(MoreTime::Minutes15);
+        EXPECT_EQ(keeper.Status().secondsLeft, (saves ? 45 : 15) * 60) << "the day is used up once only";
+    }
+}
+
 TEST_F(TimeKeeperTest, SavingThatStopsWorkingIsToldOnceAndTheCountGoesOn)
 {
     auto keeper = Start("30");

@@ -72,6 +72,13 @@ const std::map<std::string, SignalDecision> kContextSignals = {
     {"initialize-notification-permissions", {Role::Notice, {}}},  // every request is refused anyway
 };
 
+// The program's own world in each page tells it when a video starts or stops;
+// the page's scripts have no handler to send to.
+const std::map<std::string, SignalDecision> kContentSignals = {
+    {"script-message-received", {Role::Notice, {}}},
+    {"script-message-with-reply-received", {Role::Notice, {}}},  // only for handlers that reply: none
+};
+
 // A switch the policy sets, or one left to the engine because what it does
 // stays inside the page (fonts, scripts, media, caches).
 const std::map<std::string, std::optional<bool>> kSwitches = {
@@ -176,6 +183,16 @@ TEST_F(EngineDecisionsTest, EverySignalOfTheSharedContextIsDecided)
     WebKitWebContext* context = webkit_web_view_get_context(view);
     CheckSignals(context, WEBKIT_TYPE_WEB_CONTEXT, kContextSignals);
     EXPECT_FALSE(webkit_web_context_is_automation_allowed(context));
+}
+
+TEST_F(EngineDecisionsTest, EverySignalOfThePagesContentIsDecidedAndThePageReachesNoHandler)
+{
+    CheckSignals(webkit_web_view_get_user_content_manager(view), WEBKIT_TYPE_USER_CONTENT_MANAGER, kContentSignals);
+    wxString reached;
+    ASSERT_TRUE(browser->Control()->RunScript(
+        "String(!!(window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.skyquillMedia))",
+        &reached));
+    EXPECT_EQ(reached, "false") << "the handler is the program's world's alone";
 }
 
 TEST_F(EngineDecisionsTest, EverySwitchIsDecidedAndSetAsThePolicySays)

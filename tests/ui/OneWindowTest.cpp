@@ -191,6 +191,8 @@ protected:
         server.Serve("/holds.html", kHolds);
     }
 
+    void ServeIconicPage();
+
     frmBrowser* Open(const std::string& page)
     {
         Settings::ForCurrentUser().SetStartPage(server.Url(page));
@@ -573,7 +575,8 @@ wxColour PictureColour(wxButton* button)
                         : wxColour();
 }
 
-TEST_F(OneWindowTest, AQuickLinkShowsItsSitesIconOnceVisitedAndOpensWithAltAndItsNumber)
+// Quick link 2 is a page whose icon is a red square.
+void OneWindowTest::ServeIconicPage()
 {
     wxImage red(16, 16);
     red.SetRGB(wxRect(0, 0, 16, 16), 255, 0, 0);
@@ -585,6 +588,11 @@ TEST_F(OneWindowTest, AQuickLinkShowsItsSitesIconOnceVisitedAndOpensWithAltAndIt
     server.Serve("/iconic.html", "<html><head><title>Iconic</title><link rel='icon' href='/red.png'></head>"
                                  "<body>icon</body></html>");
     WriteSettingsFile("[Settings]\nLinkName2=Iconic\nLink2=" + server.Url("/iconic.html").utf8_string() + "\n");
+}
+
+TEST_F(OneWindowTest, AQuickLinkShowsItsSitesIconOnceVisitedAndOpensWithAltAndItsNumber)
+{
+    ServeIconicPage();
     Open("/start.html");
     ASSERT_TRUE(CaptionBecomes(Caption("Start")));
     const auto button = [&] {
@@ -610,6 +618,23 @@ TEST_F(OneWindowTest, AQuickLinkShowsItsSitesIconOnceVisitedAndOpensWithAltAndIt
         Pump(200);
         return PictureColour(button()) == *wxRED;
     })) << "the site's own icon replaces the tile";
+}
+
+// The engine's icon store opens once the first view exists; the first page's
+// own icon is kept all the same.
+TEST_F(OneWindowTest, TheFirstPagesIconIsKept)
+{
+    ServeIconicPage();
+    Open("/iconic.html");
+    ASSERT_TRUE(CaptionBecomes("Iconic - Pipwander"));
+    EXPECT_TRUE(RunUntil([&] {
+        TheProgram().LoadSettings();
+        Pump(200);
+        for (const auto& [shown, n] : window->QuickLinks().Buttons())
+            if (n == 2)
+                return PictureColour(shown) == *wxRED;
+        return false;
+    }));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -209,6 +210,19 @@ TEST_F(ProgramTimeTest, AUsedUpDayStaysClosedAfterAKill)
     ProgramProcess program(Home());
     EXPECT_NE(program.WaitForWindow(Caption("Time's up")), 0u);
     EXPECT_EQ(server.Requests("/start.html"), requests) << "a closed day never asks for the start page";
+}
+
+// A day that cannot be saved counts as used up from the start: the start page
+// is never asked for, though the program finds out only once its window is up.
+TEST_F(ProgramTimeTest, ADayThatCannotBeSavedOpensNothing)
+{
+    WriteSettingsFile(ReadSettingsFile() + "DailyMinutes=30\n");
+    std::filesystem::create_directories(UsageFilePath().parent_path());
+    std::ofstream(UsageFilePath().parent_path() / "blocker") << "not a folder";
+    std::filesystem::create_symlink("blocker/usage.ini", UsageFilePath());
+    ProgramProcess program(Home());
+    EXPECT_NE(program.WaitForWindow("Time's up - Pipwander"), 0u);
+    EXPECT_EQ(server.Requests("/start.html"), 0);
 }
 
 } // namespace

@@ -23,10 +23,40 @@
 #include <wx/textctrl.h>
 #include <wx/webview.h>
 
+#include <gdk/gdkx.h>
+#include <glib.h>
+
 #include <ctime>
 #include <filesystem>
 
 namespace {
+
+// Thirty seconds of a black 16×16 picture, without sound (WebM, VP8).
+std::string QuietVideo()
+{
+    static const char* const kBase64 =
+    "GkXfowEAAAAAAAAQQoKFd2VibQBCh4ECQoWBAhhTgGcBAAAAAAAEZxFNm3QBAAAAAAAAjE27AQAAAAAAABJTq4QVSalmU6yIAAAA"
+    "AAAAAJhNuwEAAAAAAAASU6uEFlSua1OsiAAAAAAAAAEF7JoBAAAAAAAAElOrhBBDp3BTrIj//////////027AQAAAAAAABJTq4Qc"
+    "U7trU6yIAAAAAAAABD/smgEAAAAAAAASU6uEElTDZ1OsiP//////////FUmpZgEAAAAAAABhKtexgw9CQESJiEDdTAAAAAAATYCl"
+    "R1N0cmVhbWVyIG1hdHJvc2thbXV4IHZlcnNpb24gMS4yMi4wAFdBmUdTdHJlYW1lciBNYXRyb3NrYSBtdXhlcgBEYYgLXUH0YC/D"
+    "uBZUrmsBAAAAAAAAX64BAAAAAAAAVteBAYOBAXPFiMVVlp9EROYkI+ODhDuaygBTboZWaWRlbwDgAQAAAAAAACOwgRC6gRCagQJV"
+    "sAEAAAAAAAAQVbmBAVWxgQZVuoEGVbuBBoaGVl9WUDgAH0O2dQEAAAAAAALD54EAo6OBAACAEAIAnQEqEAAQAABHCIWFiJmEiAIC"
+    "AAwNYAD+/6tQgKOVgQPoALEBAAEQEAAYABhYL/QACAAAo5WBB9AAsQEAARAQABgAGFgv9AAIAACjlYELuACxAQABEBAAGAAYWC/0"
+    "AAgAAKOVgQ+gALEBAAEQEAAYABhYL/QACAAAo5WBE4gAsQEAARAQABgAGFgv9AAIAACjlYEXcACxAQABEBAAGAAYWC/0AAgAAKOV"
+    "gRtYALEBAAEQEBRgAGFgv9AAIAAAo5WBH0AAsQEAARAQABgAGFgv9AAIAACjlYEjKACxAQABEBAAGAAYWC/0AAgAAKOVgScQALEB"
+    "AAEQEAAYABhYL/QACAAAo5WBKvgAsQEAARAQABgAGFgv9AAIAACjlYEu4ACxAQABEBAAGAAYWC/0AAgAAKOVgTLIALEBAAEQEAAY"
+    "ABhYL/QACAAAo5WBNrAAsQEAARAQABgAGFgv9AAIAACjlYE6mACxAQABEBAAGAAYWC/0AAgAAKOVgT6AALEBAAEQEAAYABhYL/QA"
+    "CAAAo5WBQmgAsQEAARAQABgAGFgv9AAIAACjlYFGUACxAQABEBAUYABhYL/QACAAAKOVgUo4ALEBAAEQEAAYABhYL/QACAAAo5WB"
+    "TiAAsQEAARAQABgAGFgv9AAIAACjlYFSCACxAQABEBAAGAAYWC/0AAgAAKOVgVXwALEBAAEQEAAYABhYL/QACAAAo5WBWdgAsQEA"
+    "ARAQABgAGFgv9AAIAACjlYFdwACxAQABEBAAGAAYWC/0AAgAAKOVgWGoALEBAAEQEAAYABhYL/QACAAAo5WBZZAAsQEAARAQABgA"
+    "GFgv9AAIAACjlYFpeACxAQABEBAAGAAYWC/0AAgAAKOVgW1gALEBAAEQEAAYABhYL/QACAAAo5WBcUgAsQEAARAQFGAAYWC/0AAg"
+    "AAAcU7trAQAAAAAAABy7AQAAAAAAABOzgQC3AQAAAAAAAAf3gQHxggFw";
+    gsize size = 0;
+    guchar* bytes = g_base64_decode(kBase64, &size);
+    std::string video(reinterpret_cast<const char*>(bytes), size);
+    g_free(bytes);
+    return video;
+}
 
 class TimeLimitsTest : public UiTest
 {
@@ -67,6 +97,43 @@ protected:
             now += 10;
             TheProgram().TickTime();
         }
+    }
+
+    // Ticks, the clock moving on by one tick each time, until a tick counts
+    // (or counts nothing) as expected.
+    bool TicksCount(bool counting)
+    {
+        for (int tries = 0; tries < 60; ++tries) {
+            const std::int64_t before = TheProgram().UsageToday().seconds;
+            now += TimeTick.count();
+            TheProgram().TickTime();
+            if ((TheProgram().UsageToday().seconds > before) == counting)
+                return true;
+            Pump(250);
+        }
+        return false;
+    }
+
+    // Takes the keyboard focus from every window, as another program's window
+    // in front would.
+    static bool NoWindowActive()
+    {
+        Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+        XSetInputFocus(display, None, RevertToNone, CurrentTime);
+        XFlush(display);
+        return RunUntil([] { return !Program::AnyWindowActive(); }, 5000);
+    }
+
+    // Whether the next ticks count nothing, whatever the page says meanwhile.
+    bool NextTicksCountNothing()
+    {
+        const std::int64_t before = TheProgram().UsageToday().seconds;
+        for (int tick = 0; tick < 3; ++tick) {
+            now += TimeTick.count();
+            TheProgram().TickTime();
+            Pump(250);
+        }
+        return TheProgram().UsageToday().seconds == before;
     }
 
     wxString Note() const
@@ -313,6 +380,45 @@ TEST_F(TimeLimitsTest, TimeCountsWhileAPromptOfTheProgramIsActive)
     });
     ShowPrompt("Password", "Tovia Skyquill", wxString(), PromptEcho::Masked, window);
     EXPECT_TRUE(counted) << "used: " << TheProgram().UsageToday().seconds;
+}
+
+// A silent video keeps the time counting with no window of the program active;
+// the page tells when it starts, and when it stops, whichever way it stops.
+TEST_F(TimeLimitsTest, ASilentVideoCountsWhileItPlays)
+{
+    server.Serve("/quiet.webm", QuietVideo(), "video/webm");
+    server.Serve("/video.html", "<html><head><title>Video</title></head><body><video id='v' src='/quiet.webm' muted "
+                                "autoplay onplaying=\"document.title='Playing'\"></video></body></html>");
+    Settings::ForCurrentUser().SetStartPage(server.Url("/next.html"));
+    Started();
+    ASSERT_TRUE(CaptionBecomes("Next - Pipwander"));
+    ASSERT_TRUE(NoWindowActive());
+    TheProgram().TickTime();
+    EXPECT_TRUE(NextTicksCountNothing()) << "a still page counts nothing";
+
+    const struct
+    {
+        const char* name;
+        const char* stop;  // a script of the page, or nullptr: the child goes to another page
+    } cases[] = {
+        {"paused by the page", "document.getElementById('v').pause()"},
+        {"taken out of the page", "document.getElementById('v').remove()"},
+        {"left for another page", nullptr},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        window->Browser().Navigate(server.Url("/video.html"));
+        ASSERT_TRUE(CaptionBecomes("Playing - Pipwander"));
+        EXPECT_TRUE(TicksCount(true)) << "it counts while the video plays";
+        if (test.stop)
+            window->Browser().Control()->RunScript(test.stop);
+        else
+            window->Browser().Navigate(server.Url("/next.html"));
+        EXPECT_TRUE(TicksCount(false)) << "it stops counting";
+        EXPECT_TRUE(NextTicksCountNothing());
+        window->Browser().Navigate(server.Url("/next.html"));
+        ASSERT_TRUE(CaptionBecomes("Next - Pipwander"));
+    }
 }
 
 // "For today" means until midnight, also in a program that runs on through it.

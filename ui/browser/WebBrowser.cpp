@@ -30,6 +30,20 @@ constexpr int kUnresponsiveLimitMs = 10000;
 // WebKit's code for a load its content filter stopped; this API has no name for it.
 constexpr int kStoppedByContentFilter = 104;
 
+// A world of the program's own in each page, which the page's scripts cannot
+// reach: there the page tells whenever one of its videos starts or stops. The
+// state is read from the videos themselves, whatever event the page sent.
+constexpr const char* kMediaWorld = "skyquill-media";
+constexpr const char* kVideoWatch = R"(
+(function () {
+    const tell = () => window.webkit.messageHandlers.skyquillMedia.postMessage(
+        Array.prototype.some.call(document.querySelectorAll('video'), v => !v.paused && !v.ended));
+    for (const type of ['play', 'playing', 'pause', 'ended', 'emptied'])
+        document.addEventListener(type, tell, true);
+    window.addEventListener('pageshow', tell);
+})();
+)";
+
 // Without a GPU, WebKit's compositing runs on the CPU and costs memory and a
 // burst of work after every load, for nothing a child would see.
 bool HasGpuRenderNode()
@@ -90,6 +104,10 @@ public:
     // The engine as a whole, before its first view: the first view's page
     // starts loading as the view is made.
     static void ConfigureEngine();
+    // Sites' icons for the quick links. Opening the database takes a while on
+    // a first start: it comes once the first view exists, while its page's
+    // process starts, and before the page can name an icon.
+    static void OpenIcons();
 
     // Over a view whose first page, asked for by the program, is on its way.
     EngineLock(WebBrowser& browser, wxWebView* view, const wxString& firstUri);
@@ -140,6 +158,7 @@ private:
     static bool TooLate(GError*& error, WebKitUserContentFilter* filter);
     static gboolean Input(GtkWidget*, GdkEvent*, EngineLock* self);
     static void VideoAnswered(GObject*, GAsyncResult* result, gpointer self);
+    static void VideoTold(WebKitUserContentManager*, WebKitJavascriptResult* result, EngineLock* self);
     static void IconFound(GObject* database, GAsyncResult* result, gpointer request);
 
     static wxString RequestUri(WebKitNavigationAction* action)
@@ -188,7 +207,7 @@ private:
     std::string m_temporaryStore;                  // the filters' folder when the cache's failed, removed with the lock
     bool m_filterQueued = false;                   // LoadFilter waits for the event loop
     bool m_timeClosed = false;
-    bool m_videoPlaying = false;                   // as the page last answered
+    bool m_videoPlaying = false;                   // as the page last told or answered
     GCancellable* m_videoQuestion = nullptr;
     GCancellable* m_iconRequests = g_cancellable_new();  // cancelled with the lock
     CrashGuard m_crashGuard;
@@ -233,6 +252,16 @@ EngineLock::EngineLock(WebBrowser& browser, wxWebView* view, const wxString& fir
     // Links and files dropped from elsewhere would navigate the page.
     gtk_drag_dest_unset(GTK_WIDGET(m_view));
 
+    // A still page is never asked whether a video plays: it tells.
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(m_view);
+    webkit_user_content_manager_register_script_message_handler_in_world(content, "skyquillMedia", kMediaWorld);
+    g_signal_connect(content, "script-message-received::skyquillMedia", G_CALLBACK(&EngineLock::VideoTold), this);
+    WebKitUserScript* watch = webkit_user_script_new_for_world(kVideoWatch, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                                               kMediaWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, watch);
+    webkit_user_script_unref(watch);
+
     m_probeWatch.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
         if (!m_probe)
             return;
@@ -252,6 +281,9 @@ EngineLock::~EngineLock()
 {
     // The view outlives this object by a moment; nothing may call back into it.
     g_signal_handlers_disconnect_by_data(m_view, this);
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(m_view);
+    g_signal_handlers_disconnect_by_data(content, this);
+    webkit_user_content_manager_unregister_script_message_handler_in_world(content, "skyquillMedia", kMediaWorld);
     ReleaseDialog();
     if (m_probe) {
         g_cancellable_cancel(m_probe);
@@ -487,13 +519,19 @@ void EngineLock::ConfigureEngine()
     if (!HasGpuRenderNode())
         ::setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
     WebKitWebContext* context = webkit_web_context_get_default();
-    // Sites' icons for the quick links; only before anything loads does it take effect.
-    webkit_web_context_set_favicon_database_directory(
-        context, ProgramPath(UserCacheHome(), "icons").c_str());
     webkit_web_context_set_automation_allowed(context, FALSE);
     g_signal_connect(context, "download-started", G_CALLBACK(&EngineLock::DownloadStarted), nullptr);
     g_signal_connect(context, "user-message-received", G_CALLBACK(&EngineLock::MessageFromPage), nullptr);
     webkit_web_context_register_uri_scheme(context, ProgramScheme.utf8_str(), ServeProgramPage, nullptr, nullptr);
+}
+
+void EngineLock::OpenIcons()
+{
+    static bool opened = false;
+    if (!std::exchange(opened, true))
+        webkit_web_context_set_favicon_database_directory(
+            webkit_web_context_get_default(),
+            ProgramPath(UserCacheHome(), "icons").c_str());
 }
 
 void EngineLock::LoadFromProgram(const wxString& uri)
@@ -729,6 +767,12 @@ void EngineLock::LoadChanged(WebKitWebView*, WebKitLoadEvent event, EngineLock* 
 {
     if (event == WEBKIT_LOAD_COMMITTED) {
         self->m_hasCommitted = true;
+        // A new page: its videos tell when they start.
+        self->m_videoPlaying = false;
+        if (self->m_videoQuestion) {
+            g_cancellable_cancel(self->m_videoQuestion);
+            g_clear_object(&self->m_videoQuestion);
+        }
         self->m_dialogGuard.OnNewPage();
         self->ReleaseDialog();
     }
@@ -838,13 +882,14 @@ gboolean EngineLock::Input(GtkWidget*, GdkEvent*, EngineLock* self)
 
 bool EngineLock::PlayingMedia()
 {
-    // A silent video plays no audio: the page is asked, in a world of the
-    // program's own that its scripts cannot reach, and answers for next time.
-    if (!m_videoQuestion && m_hasCommitted) {
+    // A silent video plays no audio. The page tells when one starts; while
+    // one plays it is also asked, in the program's world, and answers for next
+    // time: a video taken out of the page stops without a word.
+    if (m_videoPlaying && !m_videoQuestion && m_hasCommitted) {
         m_videoQuestion = g_cancellable_new();
         webkit_web_view_evaluate_javascript(
             m_view, "Array.prototype.some.call(document.querySelectorAll('video'), v => !v.paused && !v.ended)", -1,
-            "skyquill-media", nullptr, m_videoQuestion, &EngineLock::VideoAnswered, this);
+            kMediaWorld, nullptr, m_videoQuestion, &EngineLock::VideoAnswered, this);
     }
     return webkit_web_view_is_playing_audio(m_view) || m_videoPlaying;
 }
@@ -862,6 +907,12 @@ void EngineLock::VideoAnswered(GObject* view, GAsyncResult* result, gpointer dat
     }
     if (value)
         g_object_unref(value);
+}
+
+void EngineLock::VideoTold(WebKitUserContentManager*, WebKitJavascriptResult* result, EngineLock* self)
+{
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    self->m_videoPlaying = jsc_value_is_boolean(value) && jsc_value_to_boolean(value);
 }
 
 void EngineLock::SiteIcon(const wxString& pageUri, std::function<void(const wxImage&)> done)
@@ -920,6 +971,7 @@ WebBrowser::WebBrowser(wxWindow* parent, const wxString& firstAddress)
     EngineLock::ConfigureEngine();
     m_view = wxWebView::New(parent, wxID_ANY, first);
     m_engine = std::make_unique<EngineLock>(*this, m_view, first);
+    EngineLock::OpenIcons();
     m_view->Bind(wxEVT_WEBVIEW_TITLE_CHANGED, [this](wxWebViewEvent& event) {
         // The engine empties the title as the next document comes in, before
         // it says so: that is no title of the shown one. The next one's
