@@ -22,8 +22,8 @@ round() {
   local r=$1; shift
   local order=("${builds[@]}" "bare=$new")
   for i in 0 1 2; do
-    local spec=${order[$(( (i + r) % 3 ))]}
-    local label=${spec%%=*} build=${spec#*=}
+    local entry=${order[$(( (i + r) % 3 ))]}
+    local label=${entry%%=*} build=${entry#*=}
     local program=tovia compositing=auto
     [ "$label" = bare ] && program=bare compositing=off
     SKYQUILL_BUILD=$build python3 "$here/loadtime.py" --program $program --compositing $compositing --page tiny "$@" \
