@@ -11,6 +11,8 @@ TimeKeeper::TimeKeeper(UsageFile file, Clock clock, Reporter fileProblem, FirstS
     m_loaded = loaded.has_value();
     if (loaded)
         m_counter.SetUsage(*loaded);
+    // Known at once: the limits about to be set use up the day before any first page is chosen.
+    m_useUpToday = !m_loaded;
     if (first == FirstSave::Now)
         SaveFirst();
 }

@@ -111,12 +111,13 @@ TEST_F(TimeKeeperTest, ADayWhoseRecordCannotBeReadCountsAsUsedUp)
 // the day is used up all the same, and only when the save fails.
 TEST_F(TimeKeeperTest, AFirstSaveAfterTheLimitsUsesUpADayThatCannotBeSaved)
 {
-    fs::create_directories(File().parent_path());
-    std::ofstream(File().parent_path() / "blocker") << "x";
+    // Read, but never saved: its lock cannot be taken (a folder in the lock file's place).
+    const fs::path unsaved = Home() / "unsaved" / "usage.ini";
+    fs::create_directories(unsaved.string() + ".lock");
     for (const bool saves : {false, true}) {
         SCOPED_TRACE(saves ? "the file can be saved" : "the file cannot be saved");
         notes.clear();
-        const fs::path file = saves ? File() : Home() / "time" / "blocker" / "usage.ini";
+        const fs::path file = saves ? File() : unsaved;
         TimeKeeper keeper(UsageFile(file, nullptr), [this] { return now; },
                           [this](const wxString& message) { notes.push_back(message); }, TimeKeeper::FirstSave::Later);
         keeper.SetLimits(TimeLimits::Parse("30", ""));
