@@ -126,6 +126,26 @@ Verdict DecidePageRequest(const PageRequestInfo& request)
     return Verdict::Refuse;
 }
 
+EngineAnswer AnswerEngine(Verdict verdict, const EngineNavigation& navigation)
+{
+    const bool web = navigation.uri.StartsWith("http:") || navigation.uri.StartsWith("https:");
+    const bool blocked = verdict == Verdict::Block;
+    if (verdict == Verdict::Allow)
+        return EngineAnswer::Go;
+    if (blocked && navigation.kind == PageRequest::Navigate && navigation.filterReady && !navigation.fromHistory && web)
+        return EngineAnswer::LetFilterStop;
+    // What the program itself opens, a new window and a page from history are
+    // the main document: no need to wait for the filter.
+    if (blocked && (navigation.kind == PageRequest::OpenWindow || navigation.byProgram || navigation.fromHistory ||
+                    navigation.filterFailed))
+        return EngineAnswer::ShowBlockPage;
+    if (verdict == Verdict::OpenHere)
+        return EngineAnswer::OpenHere;
+    if (verdict == Verdict::RunCommand)
+        return EngineAnswer::RunCommand;
+    return EngineAnswer::Stop;
+}
+
 EngineSwitches PageSwitches()
 {
     return EngineSwitches{};

@@ -71,6 +71,33 @@ enum class Verdict
 
 Verdict DecidePageRequest(const PageRequestInfo& request);
 
+// How the engine is answered about a navigation, once the policy has decided
+// it. A blocked web page or frame goes on to the engine's content filter,
+// which stops it before anything is requested (the engine's callback cannot
+// tell a frame from the page); where the filter cannot see it, the program
+// stops it and shows its block page itself.
+struct EngineNavigation
+{
+    PageRequest kind = PageRequest::Navigate;  // Navigate or OpenWindow
+    wxString uri;
+    bool byProgram = false;    // the program itself started it; a redirect never is
+    bool fromHistory = false;  // Back or Forward: may come from the page cache, which the filter never sees
+    bool filterReady = false;  // the content filter of the rules in force is in place
+    bool filterFailed = false; // no filter can be made: the program alone stops blocked pages
+};
+
+enum class EngineAnswer
+{
+    Go,
+    LetFilterStop,  // goes on, and the content filter stops it
+    ShowBlockPage,  // stopped here, and the block page shown in its place
+    OpenHere,
+    RunCommand,
+    Stop,
+};
+
+EngineAnswer AnswerEngine(Verdict verdict, const EngineNavigation& navigation);
+
 // The scheme of the program's own pages (the friendly pages shown when a page
 // breaks). Pages reach them only from each other; the web never does.
 inline const wxString ProgramScheme = "skyquill";

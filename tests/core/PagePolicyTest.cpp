@@ -296,3 +296,42 @@ TEST(QuickLinkBarTest, PicturesFitTheirBoxKeepingTheirShape)
 }
 
 } // namespace
+
+namespace {
+
+// Where a blocked navigation is stopped: by the engine's filter when it can
+// see it, else by the program, which shows the block page. Nothing blocked
+// ever goes on without the filter.
+TEST(PagePolicyTest, TheEngineIsAnsweredSoThatNothingBlockedGoesOnUnfiltered)
+{
+    const wxString web = "https://elsewhere.example/", local = "file:///etc/passwd";
+    const auto navigate = [](const wxString& uri) { return EngineNavigation{PageRequest::Navigate, uri}; };
+    const auto with = [](EngineNavigation navigation, auto change) {
+        change(navigation);
+        return navigation;
+    };
+    const auto ready = [&](EngineNavigation n) { return with(n, [](auto& x) { x.filterReady = true; }); };
+    const struct { const char* name; Verdict verdict; EngineNavigation navigation; EngineAnswer answer; } cases[] = {
+        {"allowed", Verdict::Allow, navigate(web), EngineAnswer::Go},
+        {"blocked, the filter in place", Verdict::Block, ready(navigate(web)), EngineAnswer::LetFilterStop},
+        {"blocked before the filter is in place", Verdict::Block, navigate(web), EngineAnswer::Stop},
+        {"blocked, no filter can be made", Verdict::Block,
+         with(navigate(web), [](auto& x) { x.filterFailed = true; }), EngineAnswer::ShowBlockPage},
+        {"blocked from history, unseen by the filter", Verdict::Block,
+         ready(with(navigate(web), [](auto& x) { x.fromHistory = true; })), EngineAnswer::ShowBlockPage},
+        {"blocked, asked for by the program", Verdict::Block,
+         with(navigate(web), [](auto& x) { x.byProgram = true; }), EngineAnswer::ShowBlockPage},
+        {"blocked in a new window", Verdict::Block,
+         ready(EngineNavigation{PageRequest::OpenWindow, web}), EngineAnswer::ShowBlockPage},
+        {"blocked, not a web address: the filter knows only the web", Verdict::Block, ready(navigate(local)),
+         EngineAnswer::Stop},
+        {"refused", Verdict::Refuse, ready(navigate(local)), EngineAnswer::Stop},
+        {"a new window opens here", Verdict::OpenHere, EngineNavigation{PageRequest::OpenWindow, web},
+         EngineAnswer::OpenHere},
+        {"a program page's command", Verdict::RunCommand, navigate("skyquill:go-home"), EngineAnswer::RunCommand},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AnswerEngine(c.verdict, c.navigation), c.answer) << c.name;
+}
+
+} // namespace

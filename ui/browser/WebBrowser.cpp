@@ -134,7 +134,7 @@ private:
     static gboolean ChooseColour(WebKitWebView*, WebKitColorChooserRequest* request, GdkRectangle*, gpointer);
     static gboolean EnterFullscreen(WebKitWebView*, gpointer);
     static gboolean ShowNotification(WebKitWebView*, WebKitNotification* notification, gpointer);
-    static void CloseRequested(WebKitWebView*, gpointer);
+    static void CloseRequested(WebKitWebView*, EngineLock* self);
     static gboolean MessageFromPage(GObject*, WebKitUserMessage*, gpointer);
     static gboolean ScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, EngineLock* self);
     static void LoadChanged(WebKitWebView*, WebKitLoadEvent event, EngineLock* self);
@@ -624,31 +624,22 @@ gboolean EngineLock::DecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision
                                                                                        : PageRequest::Navigate;
         const Verdict verdict = DecidePageRequest({kind, uri, byProgram, self->CurrentUri(), MenuItem::Other,
                                                    self->m_sites.get(), self->m_timeClosed});
-        // A blocked page or frame of the web: the engine's filter stops it before
-        // anything is requested, and only the main document's failure is reported,
-        // which shows the block page. This callback cannot tell a frame apart.
-        // A page from history may come back from the engine's page cache, unseen by its filter.
         const bool fromHistory = kind == PageRequest::Navigate && webkit_navigation_action_get_navigation_type(action) ==
                                                                       WEBKIT_NAVIGATION_TYPE_BACK_FORWARD;
-        const bool filtered = verdict == Verdict::Block && kind == PageRequest::Navigate && self->m_filterReady &&
-                              !fromHistory && (uri.StartsWith("http:") || uri.StartsWith("https:"));
-        if (filtered && webkit_navigation_action_is_redirect(action))
+        const EngineAnswer answer = AnswerEngine(
+            verdict, {kind, uri, byProgram, fromHistory, self->m_filterReady, self->m_filterFailed});
+        if (answer == EngineAnswer::LetFilterStop && webkit_navigation_action_is_redirect(action))
             self->m_blockedRedirect = uri;  // the failure will name where the redirect came from
-        if (verdict == Verdict::Allow || filtered) {
+        if (answer == EngineAnswer::Go || answer == EngineAnswer::LetFilterStop) {
             webkit_policy_decision_use(decision);
             return TRUE;
         }
-        // What the program itself opens is the main document: no need to wait for the filter.
-        if (verdict == Verdict::Block &&
-            (kind == PageRequest::OpenWindow || byProgram || fromHistory || self->m_filterFailed)) {
-            webkit_policy_decision_ignore(decision);
-            self->ShowBlocked(uri);
-            return TRUE;
-        }
         webkit_policy_decision_ignore(decision);
-        if (verdict == Verdict::OpenHere)
+        if (answer == EngineAnswer::ShowBlockPage)
+            self->ShowBlocked(uri);
+        else if (answer == EngineAnswer::OpenHere)
             self->OpenHere(uri);
-        else if (verdict == Verdict::RunCommand && self->m_browser.m_command)
+        else if (answer == EngineAnswer::RunCommand && self->m_browser.m_command)
             self->m_wxView->CallAfter([self, uri] { self->m_browser.m_command(ProgramCommandOf(uri)); });
         return TRUE;
     }
@@ -736,9 +727,11 @@ gboolean EngineLock::ShowNotification(WebKitWebView*, WebKitNotification* notifi
     return TRUE;
 }
 
-void EngineLock::CloseRequested(WebKitWebView*, gpointer)
+void EngineLock::CloseRequested(WebKitWebView*, EngineLock* self)
 {
     // window.close() on the one window: the program, not the page, decides when it ends.
+    if (!Refused(PageRequest::CloseWindow))
+        wxGetTopLevelParent(self->m_wxView)->Close();
 }
 
 gboolean EngineLock::MessageFromPage(GObject*, WebKitUserMessage*, gpointer)
