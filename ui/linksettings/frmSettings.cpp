@@ -10,8 +10,10 @@
 #include "dialogs/Dialogs.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/settings.h>
@@ -124,11 +126,17 @@ frmSettings::frmSettings(const Settings& settings, const wxString& programFolder
         txtDefault->SetSize(left, field.y, field.GetRight() - left + 1, field.height);
     }
 
-    SetClientSize(TwipsToPixels(this, 7950, 5385));
+    // Saved as soon as it is clicked, like a switch: the window is already behind the password.
+    chkSafeSearch = new wxCheckBox(panel, wxID_ANY, _("Safe search: Google, Bing, DuckDuckGo and YouTube in their "
+                                                      "strict modes"));
+    PlaceInTwips(chkSafeSearch, 120, 5280, 7695, 285, "chkSafeSearch");
+
+    SetClientSize(TwipsToPixels(this, 7950, 5745));
 
     cmdChange->Bind(wxEVT_BUTTON, &frmSettings::cmdChange_Click, this);
     cmdDefault->Bind(wxEVT_BUTTON, &frmSettings::cmdDefault_Click, this);
     cmdExit->Bind(wxEVT_BUTTON, &frmSettings::cmdExit_Click, this);
+    chkSafeSearch->Bind(wxEVT_CHECKBOX, &frmSettings::chkSafeSearch_Click, this);
     Bind(wxEVT_CLOSE_WINDOW, &HideInsteadOfClosing);
 }
 
@@ -145,6 +153,8 @@ void frmSettings::SetStartPage(const wxString& startPage)
         anyLocked = anyLocked || locked;
     }
     ShowSetByAdministrator(cmdDefault, anyLocked);
+    chkSafeSearch->SetValue(saved.SafeSearch());
+    ShowSetByAdministrator(chkSafeSearch, saved.Locked(modSettings::SafeSearchKey));
 }
 
 int frmSettings::SelectedLink() const
@@ -239,6 +249,17 @@ void frmSettings::cmdDefault_Click(wxCommandEvent&)
         return;
     m_settings.Reset();
     m_loadSettings();
+}
+
+void frmSettings::chkSafeSearch_Click(wxCommandEvent&)
+{
+    // A lock set while the window was open: the administrator's value stands.
+    if (!m_settings.Read().Locked(modSettings::SafeSearchKey))
+        m_settings.SetSafeSearch(chkSafeSearch->GetValue());
+    // The load shows the saved start page; one typed but not saved yet stays.
+    const wxString typed = txtDefault->GetValue();
+    m_loadSettings();
+    txtDefault->ChangeValue(typed);
 }
 
 void frmSettings::cmdExit_Click(wxCommandEvent&)

@@ -1,0 +1,63 @@
+#include "web/SandboxCheck.h"
+
+#include <wx/intl.h>
+
+#include <glib.h>
+#include <sys/wait.h>
+
+namespace {
+
+// The first line of what the helper said, without its own name before it.
+wxString FirstLine(const std::string& errors)
+{
+    wxString line = wxString::FromUTF8(errors.substr(0, errors.find('\n')));
+    line.StartsWith("bwrap: ", &line);
+    return line.Trim().Trim(false);
+}
+
+wxString Unsandboxed(const wxString& why)
+{
+    return wxString::Format(_("Web pages run without their sandbox on this computer: %s"), why);
+}
+
+} // namespace
+
+CommandRun RunCommand(const std::vector<std::string>& argv)
+{
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    gchar* errors = nullptr;
+    gint status = 0;
+    CommandRun run;
+    run.started = g_spawn_sync(nullptr, args.data(), nullptr,
+                               GSpawnFlags(G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDIN_FROM_DEV_NULL), nullptr, nullptr,
+                               nullptr, &errors, &status, nullptr);
+    if (run.started && WIFEXITED(status))
+        run.exitStatus = WEXITSTATUS(status);
+    run.errors = errors ? errors : "";
+    g_free(errors);
+    return run;
+}
+
+SandboxCheck CheckSandbox(const CommandRunner& run)
+{
+    const CommandRun proxy = run({DBusProxyProgram, "--version"});
+    if (!proxy.started || proxy.exitStatus != 0)
+        return {false, Unsandboxed(wxString::Format(_("%s is missing (install the package xdg-dbus-proxy)."),
+                                                    DBusProxyProgram))};
+    // The namespaces and mounts the engine asks for: containers refuse one or another.
+    const CommandRun sandbox = run({BubblewrapProgram, "--ro-bind", "/", "/", "--unshare-pid", "--unshare-uts",
+                                    "--unshare-net", "--dev", "/dev", "--proc", "/proc", "--die-with-parent", "true"});
+    if (!sandbox.started)
+        return {false, Unsandboxed(wxString::Format(_("%s is missing (install the package bubblewrap)."),
+                                                    BubblewrapProgram))};
+    if (sandbox.exitStatus != 0) {
+        const wxString said = FirstLine(sandbox.errors);
+        return {false, Unsandboxed(wxString::Format(
+                           _("bubblewrap cannot start it here, most likely because user namespaces are turned off (%s)."),
+                           said.empty() ? wxString::Format(_("exit status %d"), sandbox.exitStatus) : said))};
+    }
+    return {true, wxString()};
+}

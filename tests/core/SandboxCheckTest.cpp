@@ -1,0 +1,84 @@
+#include "web/SandboxCheck.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers as the machine would: each helper runs or not, and exits as given.
+struct FakeMachine
+{
+    CommandRun proxy{true, 0, ""};
+    CommandRun sandbox{true, 0, ""};
+    std::vector<std::vector<std::string>> ran;
+
+    CommandRunner Runner()
+    {
+        return [this](const std::vector<std::string>& argv) {
+            ran.push_back(argv);
+            return argv.at(0) == BubblewrapProgram ? sandbox : proxy;
+        };
+    }
+};
+
+TEST(SandboxCheckTest, TheSandboxIsUsedOnlyWhereBothHelpersRunAndSaysWhyNot)
+{
+    const struct
+    {
+        const char* name;
+        CommandRun proxy;
+        CommandRun sandbox;
+        bool usable;
+        const char* reasonHolds;
+    } cases[] = {
+        {"both run", {true, 0, ""}, {true, 0, ""}, true, ""},
+        {"no proxy", {false, -1, ""}, {true, 0, ""}, false, "xdg-dbus-proxy"},
+        {"a broken proxy", {true, 127, ""}, {true, 0, ""}, false, "xdg-dbus-proxy"},
+        {"no bubblewrap", {true, 0, ""}, {false, -1, ""}, false, "install the package bubblewrap"},
+        {"user namespaces off",
+         {true, 0, ""},
+         {true, 1, "bwrap: No permissions to creating new namespace, likely because the kernel does not allow "
+                   "non-privileged user namespaces.\nmore\n"},
+         false,
+         "user namespaces are turned off (No permissions to creating new namespace, likely because the kernel does "
+         "not allow non-privileged user namespaces.)"},
+        {"namespaces used up",
+         {true, 0, ""},
+         {true, 1, "bwrap: Creating new namespace failed: nesting depth or /proc/sys/user/max_*_namespaces exceeded "
+                   "(ENOSPC)\n"},
+         false,
+         "(Creating new namespace failed: nesting depth or /proc/sys/user/max_*_namespaces exceeded (ENOSPC))"},
+        {"killed silently", {true, 0, ""}, {true, -1, ""}, false, "(exit status -1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeMachine machine{c.proxy, c.sandbox, {}};
+        const SandboxCheck check = CheckSandbox(machine.Runner());
+        EXPECT_EQ(check.usable, c.usable);
+        if (c.usable) {
+            EXPECT_TRUE(check.reason.empty());
+            ASSERT_EQ(machine.ran.size(), 2u);
+            EXPECT_EQ(machine.ran[1].back(), "true") << "the sandbox runs a command that does nothing";
+        } else {
+            EXPECT_TRUE(check.reason.StartsWith("Web pages run without their sandbox on this computer: ")) << check.reason;
+            EXPECT_TRUE(check.reason.Contains(c.reasonHolds)) << check.reason;
+            EXPECT_FALSE(check.reason.Contains("bwrap: ")) << check.reason;
+        }
+    }
+}
+
+TEST(SandboxCheckTest, TheRunnerReportsWhatACommandSaidAndHowItEnded)
+{
+    const CommandRun said = RunCommand({"/bin/sh", "-c", "echo oops >&2; echo out; exit 3"});
+    EXPECT_TRUE(said.started);
+    EXPECT_EQ(said.exitStatus, 3);
+    EXPECT_EQ(said.errors, "oops\n");
+
+    const CommandRun killed = RunCommand({"/bin/sh", "-c", "kill -9 $$"});
+    EXPECT_TRUE(killed.started);
+    EXPECT_EQ(killed.exitStatus, -1);
+
+    const CommandRun missing = RunCommand({"/nonexistent/bwrap", "--version"});
+    EXPECT_FALSE(missing.started);
+}
+
+} // namespace
