@@ -55,9 +55,10 @@ SandboxCheck CheckSandbox(const CommandRunner& run)
                                                     BubblewrapProgram))};
     if (sandbox.exitStatus != 0) {
         const wxString said = FirstLine(sandbox.errors);
+        const wxString why = said.empty() ? wxString::Format(_("exit status %d"), sandbox.exitStatus) : said;
         return {false, Unsandboxed(wxString::Format(
                            _("bubblewrap cannot start it here, most likely because user namespaces are turned off (%s)."),
-                           said.empty() ? wxString::Format(_("exit status %d"), sandbox.exitStatus) : said))};
+                           why))};
     }
     return {true, wxString()};
 }

@@ -59,7 +59,8 @@ TEST(SandboxCheckTest, TheSandboxIsUsedOnlyWhereBothHelpersRunAndSaysWhyNot)
             ASSERT_EQ(machine.ran.size(), 2u);
             EXPECT_EQ(machine.ran[1].back(), "true") << "the sandbox runs a command that does nothing";
         } else {
-            EXPECT_TRUE(check.reason.StartsWith("Web pages run without their sandbox on this computer: ")) << check.reason;
+            EXPECT_TRUE(check.reason.StartsWith("Web pages run without their sandbox on this computer: "))
+                << check.reason;
             EXPECT_TRUE(check.reason.Contains(c.reasonHolds)) << check.reason;
             EXPECT_FALSE(check.reason.Contains("bwrap: ")) << check.reason;
         }

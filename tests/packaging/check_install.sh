@@ -18,6 +18,10 @@ for file in usr/bin/tovia-skyquill usr/share/tovia-skyquill/help.htm usr/share/a
   [ -f "$root/$file" ] || { echo "not installed: $file"; exit 1; }
 done
 
+# The engine loads the request hook from a folder of the program's own.
+find "$root/usr" -path '*/tovia-skyquill/web-extensions/tovia-skyquill-request-hook.so' | grep -q . ||
+  { echo "not installed: the request hook"; exit 1; }
+
 desktop-file-validate "$root/usr/share/applications/$app.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app.metainfo.xml"
 
