@@ -12,8 +12,10 @@
 #include "web/GrownUpChoice.h"
 #include "web/SiteRules.h"
 #include "web/ProgramPages.h"
+#include "dialogs/Dialogs.h"
 
 #include <wx/app.h>
+#include <wx/intl.h>
 #include <wx/webview.h>
 
 #include <glib-unix.h>
@@ -72,7 +74,7 @@ Program::Program(Settings settings, const wxString& programFolder, ActivityStore
     // starts on the first page's needs before the window is built.
     LoadSettings();
     const wxString first = FirstPage();
-    WebBrowser::Prepare(first);
+    WebBrowser::Prepare(first, m_loaded.SafeSearch);
     m_browser = new frmBrowser(*this, first);
     // Saved while the page's process starts. Where that fails, the day is used
     // up and ApplyTime below turns the first page into the time's-up page;
@@ -281,14 +283,22 @@ frmSettings& Program::LinkSettings()
     return *m_linkSettings;
 }
 
+void Program::TellParentOnce(wxWindow* over)
+{
+    const wxString problem = WebBrowser::SandboxProblem();
+    if (problem.empty() || std::exchange(m_parentTold, true))
+        return;
+    ShowMessage(problem, MessageButtons::OK, _("Web pages without their sandbox"), over);
+}
+
 void Program::ShowParents()
 {
-    ShowWindow(m_parents, [this] { return new frmParents(m_settings); });
+    TellParentOnce(&ShowWindow(m_parents, [this] { return new frmParents(m_settings); }));
 }
 
 void Program::ShowLinkSettings()
 {
-    ShowWindow(m_linkSettings, [this] { return &LinkSettings(); });
+    TellParentOnce(&ShowWindow(m_linkSettings, [this] { return &LinkSettings(); }));
 }
 
 void Program::ShowAllowedSites()
@@ -297,6 +307,7 @@ void Program::ShowAllowedSites()
         return new frmAllowedSites(m_settings, [this] { LoadSettings(); },
                                    [this] { return Activity().RecentBlocked(); });
     }).ShowSaved();
+    TellParentOnce(m_allowedSites);
 }
 
 void Program::ShowTimeLimits()
@@ -313,6 +324,7 @@ void Program::ShowTimeLimits()
             },
             [this](MoreTime more) { GiveMoreTime(more); });
     }).ShowSaved();
+    TellParentOnce(m_timeLimits);
 }
 
 void Program::ShowActivity()
@@ -322,6 +334,7 @@ void Program::ShowActivity()
             m_settings, Activity(), [this] { return LocalTimeAt(m_clock()).day; }, [this] { LoadSettings(); },
             [this](const wxString& address) { AllowBlocked(address, GrownUpChoice::AllowSiteAlways); });
     }).ShowToday();
+    TellParentOnce(m_activityWindow);
 }
 
 void Program::ShowAbout()

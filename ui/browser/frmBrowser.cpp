@@ -212,6 +212,7 @@ void frmBrowser::UseSettings(const LoadedSettingsRecord& settings)
     GetMenuBar()->EnableTop(GetMenuBar()->FindMenu("Go"), mnuGo->GetMenuItemCount() > 0);
     LayoutControls();
     WebBrowser1->SetSiteLimits(m_host.Limits());
+    WebBrowser1->SetSafeSearch(settings.SafeSearch);
 }
 
 void frmBrowser::AskAGrownUp()

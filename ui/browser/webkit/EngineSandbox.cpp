@@ -23,7 +23,7 @@ void StartCheck()
         g_check = std::async(std::launch::async, [] { return CheckSandbox(); });
 }
 
-void Apply(WebKitWebContext* context)
+void Apply()
 {
     if (g_result)
         return;
@@ -34,7 +34,10 @@ void Apply(WebKitWebContext* context)
         g_unsetenv("WEBKIT_FORCE_SANDBOX");
         g_printerr("%s\n", g_result->reason.utf8_str().data());
     }
-    webkit_web_context_set_sandbox_enabled(context, g_result->usable);
+    // No folder needs adding: the engine shows the request hook's folder to the
+    // processes itself, and local pages (the help page) are read by its
+    // network process, which runs outside the sandbox.
+    webkit_web_context_set_sandbox_enabled(webkit_web_context_get_default(), g_result->usable);
 }
 
 wxString Problem()

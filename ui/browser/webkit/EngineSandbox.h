@@ -2,8 +2,6 @@
 
 #include <wx/string.h>
 
-typedef struct _WebKitWebContext WebKitWebContext;
-
 // The web processes' sandbox. Each page's process runs under bubblewrap, where
 // it sees the system's libraries, fonts and settings but nothing of the
 // family's: no home folder, so neither the settings (the password's hash),
@@ -15,9 +13,10 @@ namespace EngineSandbox {
 // Starts finding out whether bubblewrap runs here, while the window is built.
 void StartCheck();
 
-// Before the first view: turns the sandbox on where bubblewrap runs, off
-// elsewhere. Waits for the check when it is still running.
-void Apply(WebKitWebContext* context);
+// Before the first view: turns the sandbox of the engine's shared context on
+// where bubblewrap runs, off elsewhere. Waits for the check when it is still
+// running. Does nothing the second time.
+void Apply();
 
 // Why pages run without the sandbox: empty while they run in it (or before Apply).
 wxString Problem();

@@ -6,7 +6,10 @@
 #include "web/PagePolicy.h"
 #include "web/ProgramPages.h"
 
+#include <wx/app.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <glob.h>
 #include <string>
 #include <utility>
@@ -68,9 +71,17 @@ void PrefetchHost(const wxString& host)
 void OpenIcons()
 {
     static bool opened = false;
-    if (!std::exchange(opened, true))
-        webkit_web_context_set_favicon_database_directory(webkit_web_context_get_default(),
-                                                          ProgramPath(UserCacheHome(), "icons").c_str());
+    if (std::exchange(opened, true))
+        return;
+    webkit_web_context_set_favicon_database_directory(webkit_web_context_get_default(),
+                                                      EngineStorePath("icons").c_str());
+    // Where earlier versions kept the icons and filters, which the pages'
+    // processes can write: nothing reads them any more.
+    wxTheApp->CallAfter([] {
+        std::error_code ignored;
+        for (const char* old : {"icons", "filters"})
+            std::filesystem::remove_all(ProgramPath(UserCacheHome(), old), ignored);
+    });
 }
 
 void ApplySwitches(WebKitWebView* view)

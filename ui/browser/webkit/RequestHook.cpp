@@ -20,11 +20,11 @@ void InitializeExtensions(WebKitWebContext* context, gpointer)
 
 namespace RequestHook {
 
-void Install(WebKitWebContext* context, bool safeSearch)
+void Install(bool safeSearch)
 {
     if (g_context)
         return;
-    g_context = context;
+    WebKitWebContext* context = g_context = webkit_web_context_get_default();
     g_safeSearch = safeSearch;
     // Named before the first process starts: the engine keeps to this folder
     // (seen: the one wxWidgets names as each process starts is not used) and

@@ -1,7 +1,5 @@
 #pragma once
 
-typedef struct _WebKitWebContext WebKitWebContext;
-
 // The program's hook on every request a page's process sends, redirects
 // included: the engine loads the program's web process extension
 // (extension/RequestHookExtension.cpp) into each page's process, and it puts
@@ -9,8 +7,9 @@ typedef struct _WebKitWebContext WebKitWebContext;
 // the request leaves. The program only tells it whether safe search is on.
 namespace RequestHook {
 
-// Before the first view. safeSearch: the setting as loaded; until then it is on.
-void Install(WebKitWebContext* context, bool safeSearch);
+// Before the first view, on the engine's shared context. safeSearch: the
+// setting as loaded. Does nothing the second time.
+void Install(bool safeSearch);
 
 // The setting changed: the pages' processes hear at once, new ones start with it.
 void SetSafeSearch(bool on);
