@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libwebkit2gtk-4.0-dev
   libsodium-dev libicu-dev libgif-dev libsqlite3-dev libgtest-dev libx11-dev libjpeg-dev zlib1g-dev
-  xvfb xauth xdotool fonts-dejavu-core imagemagick bubblewrap xdg-dbus-proxy
+  xvfb xauth xdotool fonts-dejavu-core imagemagick bubblewrap xdg-dbus-proxy dbus-daemon
   desktop-file-utils appstream lintian
 )
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // The real program started as its own process on the test's display, with the
 // test's scratch home, for what only a whole process can show: how it starts,
@@ -11,7 +12,18 @@
 class ProgramProcess
 {
 public:
+    struct Options
+    {
+        std::vector<std::string> runAs;        // what the command starts with (TestAccount::RunAs()), or nothing
+        std::vector<std::string> environment;  // more variables, NAME=VALUE
+        std::filesystem::path errors;          // a file for its standard error; empty: the tests' own
+    };
+
     explicit ProgramProcess(const std::filesystem::path& home);
+    ProgramProcess(const std::filesystem::path& home, const Options& options);
+
+    // The process started: the program, or what runs it as another user.
+    int Pid() const { return m_pid; }
     ~ProgramProcess();  // kills the program if it is still running
 
     // Waits for a top-level window with exactly this caption; returns its X id or 0.
