@@ -2,6 +2,9 @@
 
 #include <wx/intl.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include <glib.h>
 #include <sys/wait.h>
 
@@ -41,7 +44,20 @@ CommandRun RunCommand(const std::vector<std::string>& argv)
     return run;
 }
 
-SandboxCheck CheckSandbox(const CommandRunner& run)
+std::string BusSocketFolder(const std::string& address)
+{
+    // Several addresses may follow each other, separated by ';': the engine takes the first.
+    const std::string first = address.substr(0, address.find(';'));
+    const std::string prefix = "unix:path=";
+    if (!first.starts_with(prefix))
+        return {};
+    const std::string path = first.substr(prefix.size(), first.find(',') - prefix.size());
+    const size_t slash = path.rfind('/');
+    return path.empty() || path[0] != '/' || slash == std::string::npos ? std::string()
+                                                                         : path.substr(0, std::max<size_t>(slash, 1));
+}
+
+SandboxCheck CheckSandbox(const CommandRunner& run, const std::string& accessibilityBus)
 {
     const CommandRun proxy = run({DBusProxyProgram, "--version"});
     if (!proxy.started || proxy.exitStatus != 0)
@@ -60,5 +76,10 @@ SandboxCheck CheckSandbox(const CommandRunner& run)
                            _("bubblewrap cannot start it here, most likely because user namespaces are turned off (%s)."),
                            why))};
     }
+    if (const std::string folder = BusSocketFolder(accessibilityBus);
+        !folder.empty() && !std::filesystem::is_directory(folder))
+        return {false, Unsandboxed(wxString::Format(
+                           _("the screen readers' bus it must reach is gone (%s is missing); logging in again mends it."),
+                           wxString::FromUTF8(folder)))};
     return {true, wxString()};
 }

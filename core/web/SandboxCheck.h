@@ -33,5 +33,12 @@ inline const char* const BubblewrapProgram = "/usr/bin/bwrap";
 inline const char* const DBusProxyProgram = "/usr/bin/xdg-dbus-proxy";
 
 // Starts a sandbox as the engine would (new process, host name and network
-// namespaces) around a command that does nothing.
-SandboxCheck CheckSandbox(const CommandRunner& run = RunCommand);
+// namespaces) around a command that does nothing. accessibilityBus: the
+// screen readers' bus address the engine will find, or empty. The engine's
+// helper binds the folder of its socket into a sandbox of its own, and when
+// that folder is gone (a bus left over from a session whose folders were
+// removed) the engine ends the program.
+SandboxCheck CheckSandbox(const CommandRunner& run = RunCommand, const std::string& accessibilityBus = {});
+
+// The folder of a "unix:path=" bus address's socket; empty for any other address.
+std::string BusSocketFolder(const std::string& address);

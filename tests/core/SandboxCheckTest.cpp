@@ -67,6 +67,39 @@ TEST(SandboxCheckTest, TheSandboxIsUsedOnlyWhereBothHelpersRunAndSaysWhyNot)
     }
 }
 
+TEST(SandboxCheckTest, AScreenReadersBusWhoseFolderIsGoneKeepsTheSandboxOff)
+{
+    const std::string here = ::testing::TempDir();
+    const struct { std::string bus; bool usable; } cases[] = {
+        {"", true},
+        {"unix:path=" + here + "bus_0,guid=7375a2f6", true},
+        {"unix:path=/nonexistent/at-spi/bus_0,guid=7375a2f6", false},
+        {"unix:path=/nonexistent/at-spi/bus_0;unix:path=" + here + "bus_0", false},  // the first counts
+        {"unix:abstract=/tmp/dbus-ghKDRjYy,guid=7375a2f6", true},
+        {"tcp:host=localhost,port=1", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bus);
+        FakeMachine machine;
+        const SandboxCheck check = CheckSandbox(machine.Runner(), c.bus);
+        EXPECT_EQ(check.usable, c.usable);
+        if (!c.usable)
+            EXPECT_TRUE(check.reason.Contains("/nonexistent/at-spi is missing")) << check.reason;
+    }
+
+    const struct { const char* address; const char* folder; } folders[] = {
+        {"unix:path=/run/user/1000/at-spi/bus", "/run/user/1000/at-spi"},
+        {"unix:path=/run/user/1000/at-spi/bus,guid=1", "/run/user/1000/at-spi"},
+        {"unix:path=/bus", "/"},
+        {"unix:path=bus", ""},
+        {"unix:path=", ""},
+        {"unix:abstract=/tmp/x", ""},
+        {"", ""},
+    };
+    for (const auto& f : folders)
+        EXPECT_EQ(BusSocketFolder(f.address), f.folder) << f.address;
+}
+
 TEST(SandboxCheckTest, TheRunnerReportsWhatACommandSaidAndHowItEnded)
 {
     const CommandRun said = RunCommand({"/bin/sh", "-c", "echo oops >&2; echo out; exit 3"});

@@ -203,15 +203,18 @@ TEST_F(EngineDecisionsTest, EverySignalOfThePagesContentIsDecidedAndThePageReach
 TEST_F(EngineDecisionsTest, PagesProcessesRunInTheSandboxWhereItCanRunAndWithTheRequestHook)
 {
     WebKitWebContext* context = webkit_web_view_get_context(view);
-    const SandboxCheck here = CheckSandbox();
-    EXPECT_EQ(bool(webkit_web_context_get_sandbox_enabled(context)), here.usable) << here.reason;
-    EXPECT_EQ(WebBrowser::SandboxProblem(), here.reason);
+    const bool on = webkit_web_context_get_sandbox_enabled(context);
+    const wxString problem = WebBrowser::SandboxProblem();
+    EXPECT_EQ(on, problem.empty()) << problem;
+    // Where bubblewrap runs, only a screen readers' bus that is gone keeps it off.
+    if (CheckSandbox().usable)
+        EXPECT_TRUE(on || problem.Contains("screen readers' bus")) << problem;
 
     std::vector<int> pages;
     EXPECT_TRUE(RunUntil([&] { return !(pages = PageProcessesUnder(::getpid())).empty(); }, 10000))
         << "the page's process loaded the request hook";
     for (const int page : pages)
-        EXPECT_EQ(CommandOf(ParentOf(page)).ends_with("/bwrap"), here.usable) << "inside bubblewrap where it runs";
+        EXPECT_EQ(CommandOf(ParentOf(page)).ends_with("/bwrap"), on) << "inside bubblewrap where it runs";
 }
 
 TEST_F(EngineDecisionsTest, EverySwitchIsDecidedAndSetAsThePolicySays)

@@ -5,12 +5,34 @@
 #include <future>
 #include <optional>
 
+#include <gdk/gdkx.h>
 #include <webkit2/webkit2.h>
 
 namespace {
 
 std::future<SandboxCheck> g_check;
 std::optional<SandboxCheck> g_result;
+
+// The screen readers' bus as the engine finds it first: named in the
+// environment, or on the X display's root window.
+std::string AccessibilityBus()
+{
+    if (const char* named = g_getenv("AT_SPI_BUS_ADDRESS"); named && *named)
+        return named;
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display || !GDK_IS_X11_DISPLAY(display))
+        return {};
+    GdkAtom type;
+    gint format = 0, length = 0;
+    guchar* data = nullptr;
+    std::string address;
+    if (gdk_property_get(gdk_get_default_root_window(), gdk_atom_intern_static_string("AT_SPI_BUS"),
+                         GDK_TARGET_STRING, 0, 1024, FALSE, &type, &format, &length, &data) &&
+        data && format == 8)
+        address.assign(reinterpret_cast<const char*>(data), size_t(length));
+    g_free(data);
+    return address;
+}
 
 } // namespace
 
@@ -20,7 +42,7 @@ void StartCheck()
 {
     // About 70 ms as an ordinary user: it runs beside the window's construction.
     if (!g_check.valid() && !g_result)
-        g_check = std::async(std::launch::async, [] { return CheckSandbox(); });
+        g_check = std::async(std::launch::async, [bus = AccessibilityBus()] { return CheckSandbox(RunCommand, bus); });
 }
 
 void Apply()
