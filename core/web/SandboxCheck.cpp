@@ -72,14 +72,14 @@ SandboxCheck CheckSandbox(const CommandRunner& run, const std::string& accessibi
     if (sandbox.exitStatus != 0) {
         const wxString said = FirstLine(sandbox.errors);
         const wxString why = said.empty() ? wxString::Format(_("exit status %d"), sandbox.exitStatus) : said;
-        return {false, Unsandboxed(wxString::Format(
-                           _("bubblewrap cannot start it here, most likely because user namespaces are turned off (%s)."),
-                           why))};
+        return {false, Unsandboxed(wxString::Format(_("bubblewrap cannot start it here, most likely because user "
+                                                      "namespaces are turned off (%s)."),
+                                                    why))};
     }
     if (const std::string folder = BusSocketFolder(accessibilityBus);
         !folder.empty() && !std::filesystem::is_directory(folder))
-        return {false, Unsandboxed(wxString::Format(
-                           _("the screen readers' bus it must reach is gone (%s is missing); logging in again mends it."),
-                           wxString::FromUTF8(folder)))};
+        return {false, Unsandboxed(wxString::Format(_("the screen readers' bus it must reach is gone (%s is "
+                                                      "missing); logging in again mends it."),
+                                                    wxString::FromUTF8(folder)))};
     return {true, wxString()};
 }

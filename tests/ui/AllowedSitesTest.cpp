@@ -30,7 +30,8 @@ protected:
         UiTest::SetUp();
         if (storeUnusable) {
             std::filesystem::create_directories(Home() / ".local/share");
-            WriteWholeFile(Home() / ".local/share" / "Tovia Skyquill", "a file where the program's data folder would be");
+            WriteWholeFile(Home() / ".local/share" / "Tovia Skyquill",
+                           "a file where the program's data folder would be");
         }
         blocked.Serve("/page.html", "<html><head><title>Elsewhere</title></head><body>away</body></html>");
         const std::string away = blocked.Url("/page.html").utf8_string();
