@@ -76,8 +76,10 @@ SandboxCheck CheckSandbox(const CommandRunner& run, const std::string& accessibi
                                                       "namespaces are turned off (%s)."),
                                                     why))};
     }
+    // Only a folder known to be missing: one this user may not look into may still be bound.
+    std::error_code unknown;
     if (const std::string folder = BusSocketFolder(accessibilityBus);
-        !folder.empty() && !std::filesystem::is_directory(folder))
+        !folder.empty() && std::filesystem::status(folder, unknown).type() == std::filesystem::file_type::not_found)
         return {false, Unsandboxed(wxString::Format(_("the screen readers' bus it must reach is gone (%s is "
                                                       "missing); logging in again mends it."),
                                                     wxString::FromUTF8(folder)))};

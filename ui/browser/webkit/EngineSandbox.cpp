@@ -2,6 +2,9 @@
 
 #include "web/SandboxCheck.h"
 
+#include <wx/intl.h>
+
+#include <exception>
 #include <future>
 #include <optional>
 
@@ -50,7 +53,13 @@ void Apply()
     if (g_result)
         return;
     StartCheck();
-    g_result = g_check.get();
+    try {
+        g_result = g_check.get();
+    } catch (const std::exception& error) {
+        // Whatever went wrong, the engine is not asked to try: it would end the program.
+        g_result = SandboxCheck{false, wxString::Format(_("Web pages run without their sandbox on this computer: %s"),
+                                                        wxString::FromUTF8(error.what()))};
+    }
     if (!g_result->usable) {
         // The engine would try all the same, fail, and end the program.
         g_unsetenv("WEBKIT_FORCE_SANDBOX");
