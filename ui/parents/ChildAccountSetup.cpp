@@ -15,6 +15,7 @@
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -170,8 +171,8 @@ void SetUpChildAccount(wxWindow* parent, const wxString& pkexec)
     // On standard input, never in an argument that every user can read.
     if (wxOutputStream* input = process->GetOutputStream()) {
         if (!password.empty()) {
-            const wxScopedCharBuffer bytes = (password + "\n").utf8_str();
-            input->Write(bytes.data(), bytes.length());
+            const std::string line = (password + "\n").utf8_string();
+            input->Write(line.data(), line.size());
         }
         process->CloseOutput();
     }
