@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The child's session on a headless Wayland compositor, as a test account
 # (sway, like a login screen, runs as the user): the session's own launcher
-# starts sway with the shipped configuration, the start page shows full screen
+# starts sway with the shipped configuration, the start page fills the screen
 # (its title in sway's window tree, a screenshot that is not blank), time
-# counts while the window is active, a key opens the help page, the parent's
-# prompts and windows come to the front over the page each time they are asked
-# for, and ending the program ends the compositor.
+# counts while the window is active, keys open the help page and a quick
+# link, the parent's prompts and windows come to the front over the page each
+# time they are asked for, and ending the program ends the compositor.
 #   child_session.sh BUILD_DIR PRESS_KEYS [SCREENSHOT.png]
 # SCREENSHOT, when given, receives the screen with the help page shown.
 set -euo pipefail
@@ -54,18 +54,23 @@ cat > "$site/start.html" <<'EOF'
 <div style="width:120px;height:120px;background:#859900"></div><div style="width:120px;height:120px;background:#b58900"></div></div>
 <p>A page for the child's session.</p></body>
 EOF
+printf '<!doctype html><title>Quick One</title><h1>Quick link one</h1>\n' > "$site/one.html"
 port_file=$scratch/port
 python3 - "$site" "$port_file" <<'EOF' &
 import functools, http.server, sys
-handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[1])
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+handler = functools.partial(Quiet, directory=sys.argv[1])
 server = http.server.HTTPServer(("127.0.0.1", 0), handler)
 open(sys.argv[2], "w").write(str(server.server_port))
 server.serve_forever()
 EOF
 server_pid=$!
 for _ in $(seq 50); do [ -s "$port_file" ] && break; sleep 0.1; done
-printf '[Settings]\nDefaultPage=http://127.0.0.1:%s/start.html\n' "$(cat "$port_file")" \
-  > "$home/.config/Tovia Skyquill/settings.ini"
+site_address=http://127.0.0.1:$(cat "$port_file")
+printf '[Settings]\nDefaultPage=%s/start.html\nLinkName1=Quick One\nLink1=%s/one.html\n' "$site_address" \
+  "$site_address" > "$home/.config/Tovia Skyquill/settings.ini"
 chown -R "$user" "$home" "$run"
 
 as_user() {
@@ -144,8 +149,8 @@ echo "the password prompt, then the Settings window, came to the front"
 # A parent's window comes to the front each time it is asked for, also after
 # the child went back to the page, over which it stays.
 focus_page() {
-  as_user SWAYSOCK="$SWAYSOCK" swaymsg '[title="^Tovia Skyquill Help"] focus' >/dev/null
-  wait_for_view $'^focused\ttiling\t-\tfills\tTovia Skyquill Help - Pipwander$'
+  as_user SWAYSOCK="$SWAYSOCK" swaymsg '[tiling] focus' >/dev/null
+  wait_for_view $'^focused\ttiling\t-\tfills\t'
 }
 for time in first second; do
   focus_page
@@ -156,8 +161,13 @@ for time in first second; do
   echo "the Parental Controls window came to the front, the $time time"
 done
 
-# Exit ends the program, and with it the session.
+# The child's keys for the quick links.
 focus_page
+press alt+1
+wait_for_view $'^focused\ttiling\t-\tfills\tQuick One - Pipwander$'
+echo "Alt+1 opened the first quick link"
+
+# Exit ends the program, and with it the session.
 press ctrl+x
 for _ in $(seq 150); do
   kill -0 "$session_pid" 2>/dev/null || break
