@@ -75,7 +75,7 @@ ChildAccountDialog::ChildAccountDialog(wxWindow* parent) : wxDialog(parent, wxID
     };
     auto* intro = new wxStaticText(
         this, wxID_ANY,
-        _("The child's account logs in to Tovia Skyquill alone, full screen, with nothing else on the desktop.\n"
+        _("The child's account logs in to Tovia Skyquill alone, filling the screen, with nothing else on the desktop.\n"
           "Administrator rights are asked for."));
     intro->Wrap(FromDIP(420));
     column->Add(intro, 0, wxALL, gap);
