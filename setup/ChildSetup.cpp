@@ -11,6 +11,7 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdlib>
@@ -358,6 +359,10 @@ std::optional<ChildSetupOptions> ParseChildSetupArguments(int argc, char** argv,
 int RunChildSetup(const ChildSetupOptions& options, std::FILE* out, std::FILE* err)
 {
     const Reporter report{out, err};
+    if (options.root == "/" && geteuid() != 0) {
+        report.Fail("this changes the system's accounts: run it as root (with sudo or pkexec)");
+        return 1;
+    }
     const AccountFacts facts = ReadAccount(options.root, options.account);
     const wxString refusal =
         AccountRefusal(options.account, facts, options.create, FirstUserUid(options.root), InvokerUid());

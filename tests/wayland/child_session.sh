@@ -161,6 +161,12 @@ for time in first second; do
   echo "the Parental Controls window came to the front, the $time time"
 done
 
+# Starting the program again brings its window forward instead of a second copy.
+as_user SWAYSOCK="$SWAYSOCK" swaymsg 'exec "$SKYQUILL_PROGRAM"' >/dev/null
+wait_for_view $'^focused\ttiling\t-\tfills\tTovia Skyquill Help - Pipwander$'
+[ "$(views | grep -c $'\ttiling\t')" -eq 1 ] || fail "a second copy showed a window"
+echo "a second start brought the window forward"
+
 # The child's keys for the quick links.
 focus_page
 press alt+1
