@@ -9,6 +9,7 @@ packages=(
   libsodium-dev libicu-dev libgif-dev libsqlite3-dev libgtest-dev libx11-dev libjpeg-dev zlib1g-dev
   xvfb xauth xdotool fonts-dejavu-core imagemagick bubblewrap xdg-dbus-proxy dbus-daemon
   desktop-file-utils appstream lintian
+  sway grim libwayland-dev libwayland-bin libxkbcommon-dev python3
 )
 
 missing=()
