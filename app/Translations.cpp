@@ -1,10 +1,13 @@
 #include "Translations.h"
 
 #include "info/ApplicationInfo.h"
+#include "locale/LocalForms.h"
 
 #include <wx/filename.h>
 #include <wx/translation.h>
 #include <wx/uilocale.h>
+
+#include <clocale>
 
 void UseUserLanguage()
 {
@@ -17,6 +20,16 @@ void UseUserLanguage()
         wxFileName::DirName(ApplicationInfo::DataFolder() + "/../locale").GetAbsolutePath());
     auto* translations = new wxTranslations;
     wxTranslations::Set(translations);
+    const char* messages = std::setlocale(LC_MESSAGES, nullptr);
+    const wxString language =
+        ChooseLanguage(wxGetenv("LANGUAGE"), messages ? wxString(messages) : wxString(),
+                       translations->GetAvailableTranslations(TextDomain));
+    if (language.empty()) {
+        // English: the texts as written, and wx's own in English too.
+        translations->SetLanguage(wxLANGUAGE_ENGLISH_US);
+        return;
+    }
+    translations->SetLanguage(language);
     // wx's own buttons (OK, Cancel) in the same language.
     translations->AddStdCatalog();
     translations->AddCatalog(TextDomain);

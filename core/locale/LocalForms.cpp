@@ -47,6 +47,27 @@ wxString TextLanguage()
     return language.empty() ? wxString("en") : language.BeforeFirst('_').BeforeFirst('@');
 }
 
+wxString ChooseLanguage(const wxString& languageList, const wxString& messagesLocale,
+                        const wxArrayString& available)
+{
+    const wxString locale = messagesLocale.BeforeFirst('.').BeforeFirst('@');
+    if (locale.empty() || locale == "C" || locale == "POSIX")
+        return wxString();
+    wxArrayString wanted = wxSplit(languageList, ':', '\0');
+    wanted.Add(messagesLocale);
+    for (const wxString& entry : wanted) {
+        const wxString language = entry.BeforeFirst('.').BeforeFirst('@');
+        if (language.empty())
+            continue;
+        if (language == "en" || language.StartsWith("en_") || language == "C")
+            return wxString();
+        for (const wxString& candidate : {language, language.BeforeFirst('_')})
+            if (available.Index(candidate) != wxNOT_FOUND)
+                return candidate;
+    }
+    return wxString();
+}
+
 wxString LocalClock(int minuteOfDay)
 {
     if (!TwelveHours())

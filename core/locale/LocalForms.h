@@ -1,5 +1,6 @@
 #pragma once
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <cstdint>
@@ -12,6 +13,14 @@
 // The language of the program's texts as a page's lang attribute: "fr", or
 // "en" while no translation is in use.
 wxString TextLanguage();
+
+// The language of the program's texts, as gettext chooses it: the first of
+// LANGUAGE's list ("de:fr") that has a catalog, else the locale of messages
+// ("fr_FR.UTF-8", from LC_ALL, LC_MESSAGES or LANG); "fr_CA" falls back to
+// "fr". Empty for English: asked for, or nothing else has a catalog; under
+// the plain "C" locale LANGUAGE is not read, as gettext does not read it.
+wxString ChooseLanguage(const wxString& languageList, const wxString& messagesLocale,
+                        const wxArrayString& available);
 
 // A minute of the day on the local clock: "19:30", or "7:30 PM" where the
 // locale keeps a 12-hour clock.

@@ -96,10 +96,10 @@ struct LanguageCase
 
 const LanguageCase kLanguages[] = {
     {"en", "C", "tomorrow at 07:00", "on Wednesday at 07:00", "Used today: 12 minutes. Left today: 1 minute.",
-     "Time&#39;s up", "This site is not on your list."},
+     "Time&apos;s up", "This site is not on your list."},
     {"fr", "fr_FR.UTF-8", "demain à 07:00", "mercredi à 07:00",
      "Utilisé aujourd'hui : 12 minutes. Reste aujourd'hui : 1 minute.", "Temps écoulé",
-     "Ce site n&#39;est pas sur ta liste."},
+     "Ce site n&apos;est pas sur ta liste."},
     {"es", "es_ES.UTF-8", "mañana a las 07:00", "el miércoles a las 07:00", "Usado hoy: 12 minutos. Queda hoy: 1 minuto.",
      "Se acabó el tiempo", "Este sitio no está en tu lista."},
     {"de", "de_DE.UTF-8", "morgen um 07:00", "am Mittwoch um 07:00",
@@ -135,6 +135,34 @@ TEST(LocalForms, TheProgramsTextsInEachLanguage)
         EXPECT_NE(blocked.Find("<h1>" + wxString::FromUTF8(c.blockedHeading) + "</h1>"), wxNOT_FOUND) << blocked;
         EXPECT_NE(blocked.Find("<b>example.org</b>"), wxNOT_FOUND);
     }
+}
+
+TEST(LocalForms, TheLanguageIsChosenAsGettextChoosesIt)
+{
+    const wxArrayString available = wxSplit("de es fr", ' ');
+    struct Case
+    {
+        const char* language;  // LANGUAGE
+        const char* messages;  // the locale of messages
+        const char* chosen;
+    };
+    const Case cases[] = {
+        {"", "fr_FR.UTF-8", "fr"},
+        {"", "fr_CA.UTF-8", "fr"},
+        {"", "es_ES.UTF-8@euro", "es"},
+        {"de:fr", "fr_FR.UTF-8", "de"},
+        {"it:es", "fr_FR.UTF-8", "es"},           // no Italian: the next in the list
+        {"it", "fr_FR.UTF-8", "fr"},              // nothing in the list: the locale
+        {"en:fr", "fr_FR.UTF-8", ""},             // English asked for first
+        {"de", "C", ""},                          // the plain locale: LANGUAGE is not read
+        {"de", "C.UTF-8", ""},
+        {"", "it_IT.UTF-8", ""},                  // no catalog: English
+        {"", "en_US.UTF-8", ""},
+        {"", "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChooseLanguage(c.language, c.messages, available), c.chosen)
+            << "LANGUAGE=" << c.language << " locale " << c.messages;
 }
 
 TEST(LocalForms, AButtonsCommandIsReadWithoutTheFormsQuery)
