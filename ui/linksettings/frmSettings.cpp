@@ -129,8 +129,7 @@ frmSettings::frmSettings(const Settings& settings, const wxString& programFolder
 
     SetClientSize(TwipsToPixels(this, 7950, 5385));
     LabelFor(static_cast<wxStaticText*>(Label2), txtDefault);
-    // Enter in the start page saves it, as Change does; Escape closes the window.
-    cmdChange->SetDefault();
+    // Escape closes the window; Enter presses no button here.
     CloseOnEscape(this);
 
     cmdChange->Bind(wxEVT_BUTTON, &frmSettings::cmdChange_Click, this);

@@ -211,7 +211,7 @@ def main_window_and_parents():
             keys(xwindow, "alt+" + T["cancel key"])
             check(wait(lambda: not visible_window(title), 5), "the Cancel mnemonic did not close Parental Controls")
 
-        # Settings: the start page changed and saved by Enter, then Escape.
+        # Settings: the start page changed and saved with Change, then Escape.
         keys(xmain, "ctrl+s")
         password(T["settings"], "owl")
         title = T["settings"]
@@ -221,9 +221,10 @@ def main_window_and_parents():
             tab_to(xwindow, pyatspi.ROLE_TEXT, T["start page"])
             keys(xwindow, "ctrl+a")
             type_text(xwindow, "http://127.0.0.1:9/start")
-            keys(xwindow, "Return")
+            tab_to(xwindow, pyatspi.ROLE_PUSH_BUTTON, T["change"])
+            keys(xwindow, "space")
             check(wait(lambda: settings_value(running.home, "DefaultPage") == "http://127.0.0.1:9/start", 5),
-                  "Enter in the start page did not save it")
+                  "Change did not save the start page")
             keys(xwindow, "Escape")
             check(wait(lambda: not visible_window(title), 5), "Escape did not close Settings")
 
