@@ -1,6 +1,7 @@
 // The local forms of times, days and numbers, and the program's texts in
 // each language, read from the catalogs the build compiled. The locales come
 // from the test run (LOCPATH); the plain "C" locale keeps the program's own forms.
+#include "activity/ActivityView.h"
 #include "locale/LocalForms.h"
 #include "time/TimeRules.h"
 #include "web/ProgramPages.h"
@@ -92,19 +93,20 @@ struct LanguageCase
     const char* usedAndLeft;   // 12 minutes used, the last minute left
     const char* timesUpTitle;
     const char* blockedHeading;
+    const char* activityDay;   // Monday 14 December, as the Activity window names it
 };
 
 const LanguageCase kLanguages[] = {
     {"en", "C", "tomorrow at 07:00", "on Wednesday at 07:00", "Used today: 12 minutes. Left today: 1 minute.",
-     "Time&apos;s up", "This site is not on your list."},
+     "Time&apos;s up", "This site is not on your list.", "Mon 14 Dec"},
     {"fr", "fr_FR.UTF-8", "demain à 07:00", "mercredi à 07:00",
      "Utilisé aujourd'hui : 12 minutes. Reste aujourd'hui : 1 minute.", "Temps écoulé",
-     "Ce site n&apos;est pas sur ta liste."},
+     "Ce site n&apos;est pas sur ta liste.", "lun. 14 déc."},
     {"es", "es_ES.UTF-8", "mañana a las 07:00", "el miércoles a las 07:00", "Usado hoy: 12 minutos. Queda hoy: 1 minuto.",
-     "Se acabó el tiempo", "Este sitio no está en tu lista."},
+     "Se acabó el tiempo", "Este sitio no está en tu lista.", "lun 14 dic"},
     {"de", "de_DE.UTF-8", "morgen um 07:00", "am Mittwoch um 07:00",
      "Heute verbraucht: 12 Minuten. Heute noch übrig: 1 Minute.", "Die Zeit ist um",
-     "Diese Seite ist nicht auf deiner Liste."},
+     "Diese Seite ist nicht auf deiner Liste.", "Mo, 14. Dez"},
 };
 
 TEST(LocalForms, TheProgramsTextsInEachLanguage)
@@ -125,6 +127,7 @@ TEST(LocalForms, TheProgramsTextsInEachLanguage)
         TimeStatus lastMinute;
         lastMinute.secondsLeft = 60;
         EXPECT_EQ(TimeTodayText(12 * 60, lastMinute), wxString::FromUTF8(c.usedAndLeft));
+        EXPECT_EQ(DayName("2026-12-14", "2026-12-20"), wxString::FromUTF8(c.activityDay));
 
         // The child's pages: in the language, named so, with real buttons.
         const wxString timesUp = ProgramPageHtml(TimeClosedPageUri(false, "x"));
