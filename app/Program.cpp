@@ -6,6 +6,7 @@
 #include "allowedsites/frmAllowedSites.h"
 #include "browser/WebBrowser.h"
 #include "browser/frmBrowser.h"
+#include "dialogs/WindowFocus.h"
 #include "linksettings/frmSettings.h"
 #include "locale/LocalForms.h"
 #include "parents/frmParents.h"
@@ -28,15 +29,14 @@
 
 namespace {
 
-// Shows the window, made first when there is none, and brings it to the front;
-// returns it so that the caller can fill it with what is current.
+// Shows the window, made first when there is none, in front of the main
+// window; returns it so that the caller can fill it with what is current.
 template <typename Window, typename Make>
-Window& ShowWindow(wxWeakRef<Window>& window, Make make)
+Window& ShowWindow(wxWeakRef<Window>& window, Make make, wxTopLevelWindow* owner)
 {
     if (!window)
         window = make();
-    window->Show();
-    window->Raise();
+    ShowInFront(*window, owner);
     return *window;
 }
 
@@ -175,7 +175,7 @@ void Program::TickTime()
 bool Program::AnyWindowActive()
 {
     for (wxWindow* window : wxTopLevelWindows)
-        if (auto* top = dynamic_cast<wxTopLevelWindow*>(window); top && top->IsActive())
+        if (auto* top = dynamic_cast<wxTopLevelWindow*>(window); top && IsActiveWindow(*top))
             return true;
     return false;
 }
@@ -292,12 +292,12 @@ frmSettings& Program::LinkSettings()
 
 void Program::ShowParents()
 {
-    ShowWindow(m_parents, [this] { return new frmParents(m_settings); });
+    ShowWindow(m_parents, [this] { return new frmParents(m_settings); }, m_browser.get());
 }
 
 void Program::ShowLinkSettings()
 {
-    ShowWindow(m_linkSettings, [this] { return &LinkSettings(); });
+    ShowWindow(m_linkSettings, [this] { return &LinkSettings(); }, m_browser.get());
 }
 
 void Program::ShowAllowedSites()
@@ -305,7 +305,7 @@ void Program::ShowAllowedSites()
     ShowWindow(m_allowedSites, [this] {
         return new frmAllowedSites(m_settings, [this] { LoadSettings(); },
                                    [this] { return Activity().RecentBlocked(); });
-    }).ShowSaved();
+    }, m_browser.get()).ShowSaved();
 }
 
 void Program::ShowTimeLimits()
@@ -321,7 +321,7 @@ void Program::ShowTimeLimits()
                 return today;
             },
             [this](MoreTime more) { GiveMoreTime(more); });
-    }).ShowSaved();
+    }, m_browser.get()).ShowSaved();
 }
 
 void Program::ShowActivity()
@@ -330,7 +330,7 @@ void Program::ShowActivity()
         return new frmActivity(
             m_settings, Activity(), [this] { return LocalTimeAt(m_clock()).day; }, [this] { LoadSettings(); },
             [this](const wxString& address) { AllowBlocked(address, GrownUpChoice::AllowSiteAlways); });
-    }).ShowToday();
+    }, m_browser.get()).ShowToday();
 }
 
 void Program::ShowAbout()
@@ -349,5 +349,5 @@ void Program::ShowAbout()
                 if (m_browser)
                     m_browser->OpenAddress(address);
             });
-    });
+    }, m_browser.get());
 }

@@ -8,12 +8,24 @@
 #include "Translations.h"
 #include "browser/frmBrowser.h"
 #include "dialogs/Dialogs.h"
+#include "dialogs/WindowFocus.h"
 
 #include <wx/translation.h>
 
 namespace {
 bool g_problemPending = false;
 wxString g_firstProblem;
+
+// The session's launcher starts the program with this argument.
+const wxString kChildSessionArgument = "--child-session";
+
+bool InChildSession(int argc, const wxCmdLineArgsArray& argv)
+{
+    for (int n = 1; n < argc; ++n)
+        if (argv[n] == kChildSessionArgument)
+            return true;
+    return false;
+}
 } // namespace
 
 // Shown once the command that hit the problem has finished, and only the
@@ -46,10 +58,7 @@ bool SkyquillApp::OnInit()
     m_instance = std::make_unique<SingleInstance>(ProgramPath(UserConfigHome()), [this] {
         if (!m_program)
             return;
-        frmBrowser& browser = m_program->Browser();
-        browser.Iconize(false);
-        browser.Show();
-        browser.Raise();
+        ShowInFront(m_program->Browser());
     });
     if (!m_instance->IsFirst()) {
         // The running copy comes forward instead; this one ends quietly.
@@ -59,7 +68,14 @@ bool SkyquillApp::OnInit()
     ReportSettingsProblemsToUser();
 
     m_program = std::make_unique<Program>(Settings::ForCurrentUser(), ApplicationInfo::DataFolder(), &ShowProblemToUser);
-    SetTopWindow(&m_program->Browser());
-    m_program->Browser().Show();
+    frmBrowser& browser = m_program->Browser();
+    SetTopWindow(&browser);
+    // The child's own session (share/wayland-sessions) has nothing but this
+    // window: it fills the screen, keeping its menus for the parent. Maximised,
+    // not full screen: sway gives a new prompt the keyboard only over a window
+    // that is not full screen.
+    if (InChildSession(argc, argv))
+        browser.Maximize();
+    browser.Show();
     return true;
 }

@@ -9,6 +9,7 @@ packages=(
   libsodium-dev libicu-dev libgif-dev libsqlite3-dev libgtest-dev libx11-dev libjpeg-dev zlib1g-dev
   xvfb xauth xdotool fonts-dejavu-core imagemagick
   desktop-file-utils appstream lintian
+  sway grim libwayland-dev libwayland-bin libxkbcommon-dev python3
   gettext locales wx3.2-i18n python3-pyatspi at-spi2-core dbus
 )
 

@@ -16,12 +16,19 @@ for file in usr/bin/tovia-skyquill usr/share/tovia-skyquill/help.htm usr/share/t
             usr/share/locale/fr/LC_MESSAGES/tovia-skyquill.mo usr/share/locale/es/LC_MESSAGES/tovia-skyquill.mo \
             usr/share/locale/de/LC_MESSAGES/tovia-skyquill.mo usr/share/applications/$app.desktop \
             usr/share/metainfo/$app.metainfo.xml usr/share/icons/hicolor/scalable/apps/$app.svg \
-            usr/share/icons/hicolor/64x64/apps/$app.png usr/share/doc/tovia-skyquill/copyright; do
+            usr/share/icons/hicolor/64x64/apps/$app.png usr/share/doc/tovia-skyquill/copyright \
+            usr/share/wayland-sessions/tovia-skyquill.desktop usr/bin/tovia-skyquill-session \
+            usr/share/tovia-skyquill/sway.conf usr/sbin/tovia-skyquill-child-setup \
+            usr/share/polkit-1/actions/$app.child-setup.policy; do
   [ -f "$root/$file" ] || { echo "not installed: $file"; exit 1; }
 done
 
 desktop-file-validate "$root/usr/share/applications/$app.desktop"
 grep -q "^GenericName\[fr\]=" "$root/usr/share/applications/$app.desktop" || { echo "the desktop entry is not translated"; exit 1; }
+desktop-file-validate "$root/usr/share/wayland-sessions/tovia-skyquill.desktop"
+# pkexec shows the action's message only for the command's installed path.
+grep -q "<annotate key=\"org.freedesktop.policykit.exec.path\">/usr/sbin/tovia-skyquill-child-setup<" \
+  "$root/usr/share/polkit-1/actions/$app.child-setup.policy" || { echo "the polkit action names another path"; exit 1; }
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app.metainfo.xml"
 
 # The installed program, away from the build tree, shows its help page.
@@ -55,5 +62,7 @@ fi
 deb=$(ls "$scratch"/*.deb)
 dpkg-deb --field "$deb" Depends | grep -q libwebkit2gtk-4.0 ||
   { echo "the package's dependencies do not come from the build"; exit 1; }
+dpkg-deb --field "$deb" Recommends | grep -q sway ||
+  { echo "the package does not recommend what the child's session needs"; exit 1; }
 report=$(lintian --fail-on error,warning "$deb" 2>&1) || { echo "$report"; exit 1; }
 echo "installed, validated, started and packaged: $(basename "$deb")"

@@ -6,6 +6,7 @@
 #include "settings/Settings.h"
 #include "layout/Twips.h"
 #include "dialogs/Dialogs.h"
+#include "parents/ChildAccountSetup.h"
 
 #include <wx/button.h>
 #include <wx/panel.h>
@@ -37,8 +38,12 @@ frmParents::frmParents(const Settings& settings)
     cmdSave = new wxButton(panel, wxID_ANY, _("&Save"), TwipsToPoint(this, 720, 2400), TwipsToPixels(this, 1215, 495));
     cmdExit = new wxButton(panel, wxID_ANY, _("&Cancel"), TwipsToPoint(this, 2640, 2400), TwipsToPixels(this, 1215, 495));
     cmdSave->SetDefault();  // Enter saves; nothing answers Esc; Cancel has its mnemonic
+    // A child's own account, with administrator rights (ChildAccountSetup.h).
+    auto* cmdChildAccount = new wxButton(panel, wxID_ANY, _("Set Up a Child's &Account..."),
+                                         TwipsToPoint(this, 240, 3120), TwipsToPixels(this, 4200, 495));
+    cmdChildAccount->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SetUpChildAccount(this); });
 
-    SetClientSize(TwipsToPixels(this, 4680, 3030));
+    SetClientSize(TwipsToPixels(this, 4680, 3750));
 
     cmdSave->Bind(wxEVT_BUTTON, &frmParents::cmdSave_Click, this);
     cmdExit->Bind(wxEVT_BUTTON, &frmParents::cmdExit_Click, this);
