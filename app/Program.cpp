@@ -8,6 +8,7 @@
 #include "browser/frmBrowser.h"
 #include "dialogs/WindowFocus.h"
 #include "linksettings/frmSettings.h"
+#include "locale/LocalForms.h"
 #include "parents/frmParents.h"
 #include "timelimits/frmTimeLimits.h"
 #include "web/GrownUpChoice.h"
@@ -16,7 +17,9 @@
 #include "dialogs/Dialogs.h"
 
 #include <wx/app.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/translation.h>
 #include <wx/webview.h>
 
 #include <glib-unix.h>
@@ -40,7 +43,10 @@ Window& ShowWindow(wxWeakRef<Window>& window, Make make, wxTopLevelWindow* owner
 }
 
 // For the parent, above the page; the Time Limits window has the details.
-const wxString kTimeProblemNote = "Today's time cannot be kept: see Time Limits";
+wxString TimeProblemNote()
+{
+    return _("Today's time cannot be kept: see Time Limits");
+}
 
 // The program's page for browsing closed this way, saying when it opens again.
 wxString TimeClosedPage(const TimeLimits& rules, Closed closed, const LocalTime& now)
@@ -63,7 +69,7 @@ Program::Program(Settings settings, const wxString& programFolder, ActivityStore
                  // the Time Limits window says why.
                  m_timeProblem = problem;
                  if (m_browser)
-                     m_browser->ShowNote(kTimeProblemNote);
+                     m_browser->ShowNote(TimeProblemNote());
              },
              TimeKeeper::FirstSave::Later),
       m_activity([this] { return std::make_unique<ActivityStore>(ActivityStore::ForCurrentUser(), m_report); },
@@ -81,7 +87,7 @@ Program::Program(Settings settings, const wxString& programFolder, ActivityStore
     // the page policy, asked only once the event loop runs, already knows.
     m_time.SaveFirst();
     if (!m_timeProblem.empty())
-        m_browser->ShowNote(kTimeProblemNote);
+        m_browser->ShowNote(TimeProblemNote());
     wxEvtHandler::AddFilter(this);
     EndOnSignals();
     // Not while the first page loads: the record opens once it is in, or has had time enough.
@@ -271,7 +277,10 @@ void Program::RecordBlocked(const wxString& address)
 
 wxString Program::HelpPage() const
 {
-    return m_programFolder + "/help.htm";
+    // The page in the language of the program's texts, where the build made one.
+    const wxString language = TextLanguage();
+    const wxString translated = m_programFolder + "/help." + language + ".htm";
+    return language != "en" && wxFileName::FileExists(translated) ? translated : m_programFolder + "/help.htm";
 }
 
 frmSettings& Program::LinkSettings()

@@ -5,9 +5,12 @@
 #include "common/UserFolders.h"
 #include "Program.h"
 #include "SingleInstance.h"
+#include "Translations.h"
 #include "browser/frmBrowser.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/WindowFocus.h"
+
+#include <wx/translation.h>
 
 namespace {
 bool g_problemPending = false;
@@ -50,6 +53,7 @@ SkyquillApp::~SkyquillApp() = default;
 
 bool SkyquillApp::OnInit()
 {
+    UseUserLanguage();
     SetAppDisplayName(ApplicationInfo::AppTitle);
     m_instance = std::make_unique<SingleInstance>(ProgramPath(UserConfigHome()), [this] {
         if (!m_program)

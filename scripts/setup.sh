@@ -10,6 +10,7 @@ packages=(
   xvfb xauth xdotool fonts-dejavu-core imagemagick bubblewrap xdg-dbus-proxy dbus-daemon
   desktop-file-utils appstream lintian
   sway grim libwayland-dev libwayland-bin libxkbcommon-dev python3
+  gettext locales wx3.2-i18n python3-pyatspi at-spi2-core dbus
 )
 
 missing=()

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <wx/translation.h>
+
 namespace {
 
 void EnsureSodium()
@@ -63,5 +65,5 @@ PasswordChange DecidePasswordChange(const wxString& stored, const wxString& curr
 
 wxString ParentsCommandsClosed(const wxString& problem)
 {
-    return problem + "\r\nThe parent's commands stay closed until the file can be read again.";
+    return problem + "\r\n" + _("The parent's commands stay closed until the file can be read again.");
 }

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include <wx/translation.h>
+
 namespace {
 
 constexpr size_t kMaxNameLength = 32;
@@ -18,15 +20,15 @@ struct KeyFileFree
 wxString AccountNameProblem(const wxString& name)
 {
     if (name.empty())
-        return "no account name was given";
+        return _("no account name was given");
     if (name.length() > kMaxNameLength)
-        return wxString::Format("an account name has at most %zu characters", kMaxNameLength);
+        return wxString::Format(_("an account name has at most %zu characters"), kMaxNameLength);
     if (!(name[0] >= 'a' && name[0] <= 'z'))
-        return "an account name starts with a lower-case letter";
+        return _("an account name starts with a lower-case letter");
     for (const wxUniChar c : name) {
         const bool allowed = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
         if (!allowed)
-            return "an account name holds only lower-case letters, digits, '-' and '_'";
+            return _("an account name holds only lower-case letters, digits, '-' and '_'");
     }
     return {};
 }

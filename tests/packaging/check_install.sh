@@ -12,7 +12,9 @@ root=$scratch/root
 
 DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
 app=com.pipwander.ToviaSkyquill
-for file in usr/bin/tovia-skyquill usr/share/tovia-skyquill/help.htm usr/share/applications/$app.desktop \
+for file in usr/bin/tovia-skyquill usr/share/tovia-skyquill/help.htm usr/share/tovia-skyquill/help.fr.htm \
+            usr/share/locale/fr/LC_MESSAGES/tovia-skyquill.mo usr/share/locale/es/LC_MESSAGES/tovia-skyquill.mo \
+            usr/share/locale/de/LC_MESSAGES/tovia-skyquill.mo usr/share/applications/$app.desktop \
             usr/share/metainfo/$app.metainfo.xml usr/share/icons/hicolor/scalable/apps/$app.svg \
             usr/share/icons/hicolor/64x64/apps/$app.png usr/share/doc/tovia-skyquill/copyright \
             usr/share/wayland-sessions/tovia-skyquill.desktop usr/bin/tovia-skyquill-session \
@@ -26,6 +28,7 @@ find "$root/usr" -path '*/tovia-skyquill/web-extensions/tovia-skyquill-request-h
   { echo "not installed: the request hook"; exit 1; }
 
 desktop-file-validate "$root/usr/share/applications/$app.desktop"
+grep -q "^GenericName\[fr\]=" "$root/usr/share/applications/$app.desktop" || { echo "the desktop entry is not translated"; exit 1; }
 desktop-file-validate "$root/usr/share/wayland-sessions/tovia-skyquill.desktop"
 # pkexec shows the action's message only for the command's installed path.
 grep -q "<annotate key=\"org.freedesktop.policykit.exec.path\">/usr/sbin/tovia-skyquill-child-setup<" \
@@ -44,6 +47,20 @@ xdotool windowfocus --sync "$window" key ctrl+h
 timeout 20 xdotool search --sync --name '^Tovia Skyquill Help - Pipwander$' >/dev/null ||
   { echo "the installed program did not show its help page"; exit 1; }
 kill "$program"
+wait "$program" 2>/dev/null || true
+
+# In French (when the test run made the locale), it finds its catalog and its French help page.
+if [ -n "${LOCPATH:-}" ] && [ -d "$LOCPATH/fr_FR.UTF-8" ]; then
+  HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share XDG_CACHE_HOME=$home/.cache \
+    LC_ALL= LANGUAGE= LANG=fr_FR.UTF-8 "$root/usr/bin/tovia-skyquill" &
+  program=$!
+  window=$(timeout 30 xdotool search --sync --name ' - Pipwander' | head -n 1)
+  xdotool windowfocus --sync "$window" key ctrl+h
+  timeout 20 xdotool search --sync --name '^Aide de Tovia Skyquill - Pipwander$' >/dev/null ||
+    { echo "the installed program did not show its French help page"; exit 1; }
+  kill "$program"
+  wait "$program" 2>/dev/null || true
+fi
 
 (cd "$scratch" && cpack --config "$build/CPackConfig.cmake" -G DEB >/dev/null)
 deb=$(ls "$scratch"/*.deb)

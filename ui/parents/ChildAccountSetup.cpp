@@ -1,5 +1,6 @@
 #include "parents/ChildAccountSetup.h"
 
+#include "access/Accessible.h"
 #include "dialogs/Dialogs.h"
 #include "info/ApplicationInfo.h"
 #include "session/ChildAccount.h"
@@ -20,7 +21,11 @@
 
 namespace {
 
-const wxString kTitle = _("Set Up a Child's Account");
+// Read when shown, in the language the program chose at its start.
+wxString Title()
+{
+    return _("Set Up a Child's Account");
+}
 
 // pkexec's own statuses: the parent cancelled, or was not allowed.
 constexpr int kPkexecDismissed = 126;
@@ -55,7 +60,7 @@ public:
             text = wxString::Format(_("The child's account was not set up:\n%s"), problems);
         if (status == 0 && !said.empty())
             text += "\n\n" + said;
-        ShowMessage(text, MessageButtons::OK, kTitle, m_parent.get());
+        ShowMessage(text, MessageButtons::OK, Title(), m_parent.get());
         delete this;
     }
 
@@ -66,12 +71,14 @@ private:
 
 } // namespace
 
-ChildAccountDialog::ChildAccountDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY, kTitle)
+ChildAccountDialog::ChildAccountDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY, Title())
 {
     auto* column = new wxBoxSizer(wxVERTICAL);
     const int gap = FromDIP(10);
     const auto label = [&](const wxString& text) {
-        column->Add(new wxStaticText(this, wxID_ANY, text), 0, wxLEFT | wxRIGHT | wxTOP, gap);
+        auto* shown = new wxStaticText(this, wxID_ANY, text);
+        column->Add(shown, 0, wxLEFT | wxRIGHT | wxTOP, gap);
+        return shown;
     };
     auto* intro = new wxStaticText(
         this, wxID_ANY,
@@ -79,16 +86,19 @@ ChildAccountDialog::ChildAccountDialog(wxWindow* parent) : wxDialog(parent, wxID
           "Administrator rights are asked for."));
     intro->Wrap(FromDIP(420));
     column->Add(intro, 0, wxALL, gap);
-    label(_("Account name (for example: sam):"));
+    auto* accountLabel = label(_("Account name (for example: sam):"));
     m_account = new wxTextCtrl(this, wxID_ANY);
+    LabelFor(accountLabel, m_account);
     column->Add(m_account, 0, wxEXPAND | wxLEFT | wxRIGHT, gap);
     m_makeNew = new wxCheckBox(this, wxID_ANY, _("Make a new account"));
     column->Add(m_makeNew, 0, wxALL, gap);
-    label(_("Password of the new account (leave it empty to log in without one):"));
+    auto* passwordLabel = label(_("Password of the new account (leave it empty to log in without one):"));
     m_password = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PASSWORD);
+    LabelFor(passwordLabel, m_password);
     column->Add(m_password, 0, wxEXPAND | wxLEFT | wxRIGHT, gap);
-    label(_("The same password again:"));
+    auto* againLabel = label(_("The same password again:"));
     m_again = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PASSWORD);
+    LabelFor(againLabel, m_again);
     column->Add(m_again, 0, wxEXPAND | wxLEFT | wxRIGHT, gap);
     column->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, gap);
     SetSizerAndFit(column);
@@ -123,7 +133,7 @@ void ChildAccountDialog::OnOK(wxCommandEvent& event)
     if (problem.empty() && Password().Contains("\n"))
         problem = _("a password holds no line breaks");
     if (!problem.empty()) {
-        ShowMessage(wxString::Format(_("The account cannot be set up: %s."), problem), MessageButtons::OK, kTitle,
+        ShowMessage(wxString::Format(_("The account cannot be set up: %s."), problem), MessageButtons::OK, Title(),
                     this);
         return;
     }
@@ -149,7 +159,7 @@ void SetUpChildAccount(wxWindow* parent, const wxString& pkexec)
         ShowMessage(wxString::Format(_("pkexec is not installed, so administrator rights cannot be asked for here. "
                                        "An administrator can run:\n%s %s"),
                                      ChildSetupPath(), dialog.Account()),
-                    MessageButtons::OK, kTitle, parent);
+                    MessageButtons::OK, Title(), parent);
         return;
     }
     const wxString password = dialog.Password();
@@ -165,7 +175,7 @@ void SetUpChildAccount(wxWindow* parent, const wxString& pkexec)
     auto* process = new SetupProcess(parent, dialog.Account());
     if (wxExecute(argv.data(), wxEXEC_ASYNC, process) <= 0) {
         delete process;
-        ShowMessage(_("The set-up command could not be started."), MessageButtons::OK, kTitle, parent);
+        ShowMessage(_("The set-up command could not be started."), MessageButtons::OK, Title(), parent);
         return;
     }
     // On standard input, never in an argument that every user can read.

@@ -7,6 +7,7 @@
 #include "web/ProgramPages.h"
 
 #include <wx/app.h>
+#include <wx/translation.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,7 +33,7 @@ void ServeProgramPage(WebKitURISchemeRequest* request, gpointer)
 {
     const std::string html = ProgramPageHtml(FromUtf8(webkit_uri_scheme_request_get_uri(request))).utf8_string();
     if (html.empty()) {
-        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no such page");
+        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, _("no such page").utf8_str());
         webkit_uri_scheme_request_finish_error(request, error);
         g_error_free(error);
         return;
