@@ -209,6 +209,8 @@ void SettingsStore::SetReporter(Reporter reporter)
 
 SettingsSnapshot SettingsStore::Load() const
 {
+    if (const HeldSettings* held = Holder())
+        return LoadHeld(*held);
     SystemFile system = LoadSystemFile(m_systemDirs);
     if (!system.problem.empty()) {
         // Its defaults and locks are lost, but not the user's own limits: what
@@ -254,6 +256,39 @@ SettingsSnapshot SettingsStore::Load() const
     return snapshot;
 }
 
+SettingsSnapshot SettingsStore::LoadHeld(const HeldSettings& held) const
+{
+    SettingsSnapshot snapshot;
+    SystemFile system = LoadSystemFile(m_systemDirs);
+    if (!system.problem.empty()) {
+        snapshot.m_problem = system.problem;
+        ReportOnce(system.path, system.problem + " Only this user's own settings are in use, and the parent's "
+                                                 "commands stay closed until it can be read.");
+    } else if (!system.path.empty()) {
+        ReportOnce(system.path, wxString());
+    }
+    wxString problem;
+    const std::optional<std::map<wxString, wxString>> values = held.Values(problem);
+    // Told once per problem, as an unreadable file is.
+    const fs::path heldKey = "held settings";
+    if (!values) {
+        // Nothing of the user's file is used instead: it no longer counts.
+        snapshot.m_problem = problem;
+        ReportOnce(heldKey, problem + " The parent's commands stay closed until they can be reached again.");
+        return snapshot;
+    }
+    ReportOnce(heldKey, wxString());
+    auto config = EmptyIni();
+    for (const auto& [key, value] : *values)
+        config->Write(ConfigPath(modSettings::Section, key), value);
+    snapshot.m_config = std::move(config);
+    if (system.problem.empty()) {
+        snapshot.m_system = std::move(system.config);
+        snapshot.m_locked = std::move(system.locked);
+    }
+    return snapshot;
+}
+
 wxString SettingsStore::Read(const wxString& section, const wxString& key, const wxString& def) const
 {
     return Load().Read(section, key, def);
@@ -272,6 +307,14 @@ bool SettingsStore::Write(const wxString& section, const wxString& key, const wx
         return failed(system.problem.BeforeLast('.') + ", so no setting is changed");
     if (system.locked.count(key))
         return failed("it is set by the administrator");
+
+    if (const HeldSettings* held = Holder()) {
+        wxString problem;
+        if (held->Write(key, value, problem))
+            return true;
+        Report(wxString::Format("The setting \"%s\" could not be saved: %s.", key, problem));
+        return false;
+    }
 
     if (const int error = CreatePrivateFolder(path.parent_path()))
         return failed(ErrorText(error));

@@ -135,6 +135,8 @@ wxString TimeTodayText(std::int64_t usedSeconds, const TimeStatus& status)
         return used + "Today's time is used up.";
     case Closed::Bedtime:
         return used + "It is bedtime.";
+    case Closed::Unreachable:
+        return "The time kept safe on this computer cannot be reached now.";
     case Closed::No:
         break;
     }

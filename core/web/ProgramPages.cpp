@@ -127,7 +127,13 @@ wxString TimeClosedPageUri(bool bedtime, const wxString& opens)
 
 bool IsTimeClosedPage(const wxString& uri)
 {
-    return uri.StartsWith(ProgramPageUri(TimesUpPage) + "?") || uri.StartsWith(ProgramPageUri(BedtimePage) + "?");
+    return uri.StartsWith(ProgramPageUri(TimesUpPage) + "?") || uri.StartsWith(ProgramPageUri(BedtimePage) + "?") ||
+           uri.StartsWith(ProgramPageUri(PausedPage) + "?");
+}
+
+wxString PausedPageUri()
+{
+    return ProgramPageUri(PausedPage) + "?";
 }
 
 wxString BlockedAddressOf(const wxString& uri)
@@ -144,6 +150,9 @@ wxString ProgramPageHtml(const wxString& uri)
         return BlockedPageHtml(page.AfterFirst('?'));
     if (name == TimesUpPage || name == BedtimePage)
         return TimeClosedPageHtml(name == BedtimePage, page.AfterFirst('?'));
+    if (name == PausedPage)
+        return FriendlyPage("A little break", "Let's take a little break.", "Browsing will be back soon.",
+                            "<a class='big' id='ask' href='" + kCommandPrefix + AskCommand + "'>Ask a grown&#8209;up</a>");
     if (name == CrashedPage)
         return FriendlyPage("Oops! This page stopped working", "Oops! This page stopped working.",
                             "Ask a grown-up for help, or press Ctrl and H together to see the help page.");

@@ -51,8 +51,13 @@ void frmParents::cmdSave_Click(wxCommandEvent&)
         Hide();
         return;
     }
-    switch (DecidePasswordChange(saved.ParentalHash(), txtCurrent->GetValue(), txtNew->GetValue(),
-                                 txtNewAgain->GetValue())) {
+    const PasswordCheck current = m_settings.CheckPassword(txtCurrent->GetValue());
+    if (!current.problem.empty()) {
+        ShowMessage(current.problem, MessageButtons::OK, ApplicationInfo::AppTitle, this);
+        Hide();
+        return;
+    }
+    switch (DecidePasswordChange(current.accepted, txtNew->GetValue(), txtNewAgain->GetValue())) {
     case PasswordChange::WrongCurrent:
         ShowMessage("The original password is invalid", MessageButtons::OK, "Invalid Password", this);
         break;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "guard/GuardStore.h"
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+// Reading a user's own files for moving them into the guard: settings.ini
+// (every key of [Settings], the password's hash above all), usage.ini (every
+// day) and activity.sqlite (every record). folder is the user's program
+// folder ("~/.config/Tovia Skyquill"). Nothing, and why, when the settings
+// cannot be read whole: a lost password must not turn into none.
+std::optional<AccountData> ReadAccountFiles(const std::filesystem::path& folder, wxString& problem);
+
+// The files that ReadAccountFiles read, which no longer count once moved.
+std::vector<std::filesystem::path> AccountFiles(const std::filesystem::path& folder);
