@@ -9,7 +9,7 @@ packages=(
   libsodium-dev libicu-dev libgif-dev libsqlite3-dev libgtest-dev libx11-dev libjpeg-dev zlib1g-dev
   xvfb xauth xdotool fonts-dejavu-core imagemagick
   desktop-file-utils appstream lintian
-  dbus systemd
+  dbus systemd libfaketime
 )
 
 missing=()

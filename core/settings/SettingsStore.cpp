@@ -269,15 +269,12 @@ SettingsSnapshot SettingsStore::LoadHeld(const HeldSettings& held) const
     }
     wxString problem;
     const std::optional<std::map<wxString, wxString>> values = held.Values(problem);
-    // Told once per problem, as an unreadable file is.
-    const fs::path heldKey = "held settings";
     if (!values) {
-        // Nothing of the user's file is used instead: it no longer counts.
+        // Nothing of the user's file is used instead: it no longer counts. The
+        // parent hears why at the next command; the child sees a calm page.
         snapshot.m_problem = problem;
-        ReportOnce(heldKey, problem + " The parent's commands stay closed until they can be reached again.");
         return snapshot;
     }
-    ReportOnce(heldKey, wxString());
     auto config = EmptyIni();
     for (const auto& [key, value] : *values)
         config->Write(ConfigPath(modSettings::Section, key), value);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // The real program started as its own process on the test's display, with the
 // test's scratch home, for what only a whole process can show: how it starts,
@@ -12,6 +13,9 @@ class ProgramProcess
 {
 public:
     explicit ProgramProcess(const std::filesystem::path& home);
+    // The program started by a command of the test's own (as another account,
+    // with an environment of its own), whose last word is the program.
+    explicit ProgramProcess(const std::vector<std::string>& command);
     ~ProgramProcess();  // kills the program if it is still running
 
     // Waits for a top-level window with exactly this caption; returns its X id or 0.
