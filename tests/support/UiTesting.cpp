@@ -73,6 +73,13 @@ void Pump(int milliseconds)
     RunUntil([] { return false; }, milliseconds);
 }
 
+void AwaitDialog(const std::function<void()>& action)
+{
+    const int before = GTestModalHook::shown;
+    action();
+    EXPECT_TRUE(RunUntil([&] { return GTestModalHook::shown > before; })) << "no dialog came up";
+}
+
 void ClickButton(wxWindow* button)
 {
     wxCommandEvent click(wxEVT_BUTTON, button->GetId());

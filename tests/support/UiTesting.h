@@ -35,9 +35,13 @@ class GTestModalHook : public wxTestingModalHook
 public:
     using wxTestingModalHook::wxTestingModalHook;
 
+    // How many modal dialogs have come up since the tests started.
+    static inline int shown = 0;
+
 protected:
     int Enter(wxDialog* dialog) override
     {
+        ++shown;
         const int answer = wxTestingModalHook::Enter(dialog);
         return answer == wxID_NONE ? wxID_CANCEL : answer;
     }
@@ -103,6 +107,10 @@ bool RunUntil(const std::function<bool()>& condition, int timeoutMs = 15000);
 
 // Runs the event loop for a while.
 void Pump(int milliseconds);
+
+// Does what opens a modal dialog later (a click in a page, say), then runs the
+// event loop until it has come up; those it opens in turn come with it.
+void AwaitDialog(const std::function<void()>& action);
 
 // How long a test watches for something that must not happen (a load, a
 // window, a download, a request) before it checks that it did not; where a

@@ -398,7 +398,7 @@ TEST_F(AllowedSitesTest, ALockedListLetsNoSiteInThroughAKeyLeftOpen)
     ASSERT_TRUE(CaptionBecomes(Caption("Not on your list")));
 
     ChoiceSeen seen;
-    wxTEST_DIALOG(ClickElement("ask"); Pump(300), ExpectPrompt("owl"),
+    wxTEST_DIALOG(AwaitDialog([&] { ClickElement("ask"); }), ExpectPrompt("owl"),
                   ExpectChoice(int(GrownUpChoice::AllowSiteToday), &seen));
     EXPECT_EQ(seen.enabled, (std::vector<bool>{false, false, false, true}));
     EXPECT_EQ(seen.toolTips[2], "Set by the administrator");

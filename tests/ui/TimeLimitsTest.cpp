@@ -173,9 +173,9 @@ TEST_F(TimeLimitsTest, AOneMinuteAllowanceWarnsEndsAndComesBackWithMoreTime)
 
     // A wrong password gives nothing; the right one gives a quarter of an hour.
     wxWebView* view = window->Browser().Control();
-    wxTEST_DIALOG(ClickPageElement(view, "ask"); Pump(500), ExpectPrompt("cat"));
+    wxTEST_DIALOG(AwaitDialog([&] { ClickPageElement(view, "ask"); }), ExpectPrompt("cat"));
     EXPECT_TRUE(window->ClosedForTime());
-    wxTEST_DIALOG(ClickPageElement(view, "ask"); Pump(500), ExpectPrompt("owl"), ExpectChoice(0));
+    wxTEST_DIALOG(AwaitDialog([&] { ClickPageElement(view, "ask"); }), ExpectPrompt("owl"), ExpectChoice(0));
     ASSERT_FALSE(window->ClosedForTime());
     EXPECT_TRUE(CaptionBecomes(Caption("Next"))) << "the page the child was on comes back";
 
@@ -202,7 +202,7 @@ TEST_F(TimeLimitsTest, BedtimeClosesBrowsingUntilTheParentEndsTheLimitsForToday)
     ASSERT_TRUE(window->Browser().Control()->RunScript("document.body.innerText", &text));
     EXPECT_TRUE(text.Contains("tomorrow at 07:00")) << text.utf8_string();
 
-    wxTEST_DIALOG(ClickPageElement(window->Browser().Control(), "ask"); Pump(500), ExpectPrompt("owl"),
+    wxTEST_DIALOG(AwaitDialog([&] { ClickPageElement(window->Browser().Control(), "ask"); }), ExpectPrompt("owl"),
                   ExpectChoice(int(MoreTime::NoLimitToday)));
     ASSERT_TRUE(CaptionBecomes(Caption("Start"))) << "nothing was shown before: the start page";
     now = SundayAt(23, 59);
@@ -301,7 +301,7 @@ TEST_F(TimeLimitsTest, WhatTheAdministratorLocksIsShownButCannotBeChanged)
         EXPECT_EQ(child->GetToolTipText(), "Set by the administrator") << child->GetLabel();
     }
     ChoiceSeen seen;
-    wxTEST_DIALOG(ClickPageElement(window->Browser().Control(), "ask"); Pump(500), ExpectPrompt("owl"),
+    wxTEST_DIALOG(AwaitDialog([&] { ClickPageElement(window->Browser().Control(), "ask"); }), ExpectPrompt("owl"),
                   ExpectChoice(int(MoreTime::NoLimitToday), &seen));
     EXPECT_EQ(seen.enabled, std::vector<bool>(4, false));
     EXPECT_EQ(seen.toolTips, std::vector<wxString>(4, "Set by the administrator"));

@@ -76,13 +76,8 @@ public:
     bool SiteLimitsInForce() const;
 
 private:
-    friend class EngineLock;
-
     wxWebView* m_view = nullptr;
     std::unique_ptr<EngineLock> m_engine;
     std::function<void(const wxString&)> m_titleChange;
-    std::function<void(const wxString&)> m_command;
-    std::function<void(const wxString&)> m_blocked;
-    std::function<void()> m_input;
     wxString m_shown;
 };
