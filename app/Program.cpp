@@ -8,6 +8,7 @@
 #include "browser/frmBrowser.h"
 #include "guard/GuardedActivity.h"
 #include "linksettings/frmSettings.h"
+#include "parents/KeepSafeBox.h"
 #include "parents/frmParents.h"
 #include "timelimits/frmTimeLimits.h"
 #include "web/GrownUpChoice.h"
@@ -49,11 +50,6 @@ wxString TimeClosedPage(const TimeLimits& rules, Closed closed, const LocalTime&
     return TimeClosedPageUri(closed == Closed::Bedtime, WhenOpenAgain(rules, closed, now));
 }
 
-std::int64_t MonotonicSeconds()
-{
-    return g_get_monotonic_time() / G_USEC_PER_SEC;
-}
-
 } // namespace
 
 Program::Program(Settings settings, const wxString& programFolder, ActivityStore::Reporter report, Clock clock,
@@ -85,12 +81,8 @@ Program::Program(Settings settings, const wxString& programFolder, ActivityStore
       m_grants(m_settings, m_clock)
 {
     // Usually answered while the toolkit started: the guard is asked from the start.
-    if (m_guard) {
-        m_guard->AwaitFirstAnswer();
-        m_guardTime = std::make_unique<GuardedTime>(m_guard, &MonotonicSeconds, [this] { GuardAnswered(); }, m_report);
-        m_guardReachable = m_guard->Reachable();
-        m_guardedMode = m_guard->Guarded();
-    }
+    if (m_guard)
+        StartGuardedTime();
     // The settings are read once, before anything else, so that the engine
     // starts on the first page's needs before the window is built.
     LoadSettings();
@@ -251,26 +243,6 @@ void Program::ChildInput()
     Input();
 }
 
-void Program::Input()
-{
-    // Both keepers follow the child's input, so that either can take over.
-    m_time.Input();
-    if (m_guardTime)
-        m_guardTime->Input();
-}
-
-void Program::GuardAnswered()
-{
-    const bool reachable = m_guard->Reachable();
-    const bool guarded = m_guard->Guarded();
-    if (reachable != m_guardReachable || guarded != m_guardedMode) {
-        m_guardReachable = reachable;
-        m_guardedMode = guarded;
-        LoadSettings();
-        return;
-    }
-    ApplyTime();
-}
 
 bool Program::Locked(GrownUpChoice choice) const
 {
@@ -333,7 +305,12 @@ frmSettings& Program::LinkSettings()
 
 void Program::ShowParents()
 {
-    ShowWindow(m_parents, [this] { return new frmParents(m_settings); });
+    ShowWindow(m_parents, [this] {
+        if (!m_guard)
+            return new frmParents(m_settings);
+        const KeepSafe keepSafe = KeepSafeHere();
+        return new frmParents(m_settings, &keepSafe);
+    });
 }
 
 void Program::ShowLinkSettings()

@@ -111,6 +111,10 @@ private:
     Timekeeping& Time() { return GuardedNow() ? static_cast<Timekeeping&>(*m_guardTime) : m_time; }
     const Timekeeping& Time() const { return GuardedNow() ? static_cast<const Timekeeping&>(*m_guardTime) : m_time; }
     void Input();
+    // With the guard: waits for its first answer and makes its time keeper.
+    void StartGuardedTime();
+    // The Parental Controls window's check box that moves the settings into the guard.
+    struct KeepSafe KeepSafeHere();
     // The guard answered a report or a question, or failed to: the settings
     // are read again when it came back, went away or the account's guarding changed.
     void GuardAnswered();

@@ -1,8 +1,12 @@
 #include "guard/GuardClient.h"
 
+#include "info/ApplicationInfo.h"
+
 #include <gio/gio.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 
 #include <unistd.h>
 
@@ -88,6 +92,19 @@ bool GuardClient::Installed()
         if (::access((std::string(share) + kActivationFile).c_str(), F_OK) == 0)
             return true;
     return false;
+}
+
+wxString GuardClient::Program()
+{
+    const wxString folder = ApplicationInfo::AppFolder();
+    for (const wxString& candidate : {folder + "/tovia-skyquill-guard", folder + "/../sbin/tovia-skyquill-guard"})
+        if (::access(candidate.utf8_str(), X_OK) == 0)
+            if (char* real = ::realpath(candidate.utf8_str(), nullptr)) {
+                const wxString path = wxString::FromUTF8(real);
+                ::free(real);
+                return path;
+            }
+    return wxString();
 }
 
 GuardClient::GuardClient(bool installed) : m_installed(installed)

@@ -38,6 +38,10 @@ public:
     // Whether the guard is installed on this machine (its bus activation file is there).
     static bool Installed();
 
+    // The guard's executable: beside the program (a build folder), else in
+    // ../sbin from the program's folder; empty when there is none.
+    static wxString Program();
+
     // Starts asking. installed: what Installed() says, or what a test says.
     explicit GuardClient(bool installed);
     ~GuardClient();

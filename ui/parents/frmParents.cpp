@@ -1,5 +1,6 @@
 #include "parents/frmParents.h"
 
+#include "parents/KeepSafeBox.h"
 #include "info/ApplicationInfo.h"
 #include "password/Password.h"
 #include "settings/Settings.h"
@@ -11,7 +12,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-frmParents::frmParents(const Settings& settings)
+frmParents::frmParents(const Settings& settings, const KeepSafe* keepSafe)
     : wxFrame(nullptr, wxID_ANY, "Parental Controls Password Change"), m_settings(settings)
 {
     auto* panel = new wxPanel(this);
@@ -34,7 +35,10 @@ frmParents::frmParents(const Settings& settings)
     cmdExit = new wxButton(panel, wxID_ANY, "&Cancel", TwipsToPoint(this, 2640, 2400), TwipsToPixels(this, 1215, 495));
     cmdSave->SetDefault();  // Enter saves; nothing answers Esc
 
-    SetClientSize(TwipsToPixels(this, 4680, 3030));
+    // Below the buttons: without it the window is as it always was.
+    if (keepSafe)
+        m_keepSafe = new KeepSafeBox(panel, TwipsToPoint(this, 240, 3060), TwipsToPixels(this, 4320, 375), *keepSafe);
+    SetClientSize(TwipsToPixels(this, 4680, keepSafe ? 3555 : 3030));
 
     cmdSave->Bind(wxEVT_BUTTON, &frmParents::cmdSave_Click, this);
     cmdExit->Bind(wxEVT_BUTTON, &frmParents::cmdExit_Click, this);
@@ -93,6 +97,8 @@ bool frmParents::Show(bool show)
     ClearFields();
     if (show)
         txtCurrent->SetFocus();
+    if (show && m_keepSafe)
+        m_keepSafe->ShowState();
     return wxFrame::Show(show);
 }
 
