@@ -173,8 +173,11 @@ TEST_F(GuardedBrowserTest, TheBrowsersClockAndTimeZoneGainNothing)
     if (fakeTime.empty())
         GTEST_SKIP() << "libfaketime is not installed";
     GuardChildWith("1", 60);
+    // A sanitized build's runtime would refuse to come after the preloaded library.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string asan = std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "") + ":verify_asan_link_order=0";
     const std::vector<std::vector<std::string>> moves = {
-        {"LD_PRELOAD=" + fakeTime, "FAKETIME=+1d", "FAKETIME_DONT_FAKE_MONOTONIC=1",
+        {asan, "LD_PRELOAD=" + fakeTime, "FAKETIME=+1d", "FAKETIME_DONT_FAKE_MONOTONIC=1",
          "FAKETIME_SKIP_CMDS=WebKitWebProcess,WebKitNetworkProcess"},
         {"TZ=Etc/GMT-14"},
         {"TZ=Etc/GMT+12"},

@@ -206,7 +206,7 @@ std::vector<std::string> TestAccount::Environment() const
 {
     std::vector<std::string> variables = {"HOME=" + m_home.string(), "USER=" + m_name, "LOGNAME=" + m_name,
                                           "PATH=/usr/local/bin:/usr/bin:/bin"};
-    for (const char* name : {"DBUS_SYSTEM_BUS_ADDRESS", "DISPLAY", "LANG"})
+    for (const char* name : {"DBUS_SYSTEM_BUS_ADDRESS", "DISPLAY", "LANG", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
         if (const char* value = std::getenv(name))
             variables.push_back(std::string(name) + "=" + value);
     variables.push_back("XAUTHORITY=" + (m_home / ".Xauthority").string());
