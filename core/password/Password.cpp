@@ -68,5 +68,5 @@ PasswordChange DecidePasswordChange(bool currentMatches, const wxString& newPass
 
 wxString ParentsCommandsClosed(const wxString& problem)
 {
-    return problem + "\r\nThe parent's commands stay closed until the file can be read again.";
+    return problem + "\r\nThe parent's commands stay closed until the settings can be read again.";
 }
