@@ -5,6 +5,7 @@
 #include "support/GuardTesting.h"
 #include "support/LoopbackServer.h"
 #include "support/ProgramProcess.h"
+#include "support/QuietVideo.h"
 
 #include <chrono>
 #include <csignal>
@@ -152,6 +153,28 @@ TEST_F(GuardedBrowserTest, AKillAndARestartKeepTheTimeAndAUsedUpDayStaysClosed)
     browser = StartBrowser();
     EXPECT_NE(browser->WaitForWindow(Caption("Time's up")), 0u);
     EXPECT_EQ(server.Requests("/start.html"), requests) << "a closed day never asks for the start page";
+}
+
+// Two copies of the browser (each with its own folders, so that both run),
+// each playing a silent video, which keeps each one's time counting: the guard
+// counts the time that passed once.
+TEST_F(GuardedBrowserTest, TwoBrowsersOfTheSameChildCountOnce)
+{
+    server.Serve("/quiet.webm", QuietVideo(), "video/webm");
+    server.Serve("/start.html", "<html><head><title>Start Page</title></head><body><video src='/quiet.webm' muted "
+                                "autoplay loop onplaying=\"document.title='Playing'\"></video></body></html>");
+    GuardChildWith("30", 0);
+    auto first = StartBrowser();
+    ASSERT_NE(first->WaitForWindow(Caption("Playing")), 0u);
+    auto second = StartBrowser({"XDG_CONFIG_HOME=" + (child->Home() / "second").string()});
+    ASSERT_EQ(second->WaitForExit(3000), -1) << "the second copy runs beside the first";
+    const std::int64_t before = UsedSeconds(*child);
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(30));
+    const std::int64_t counted = UsedSeconds(*child) - before;
+    const auto took = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_LE(counted, took.count() + 1) << "counted once, not once for each copy";
+    EXPECT_GE(counted, took.count() - 2 * 5 - 1) << "while both played, all of it counted";
 }
 
 // libfaketime moves the wall clock of the browser's process (the engine's helpers keep theirs).
