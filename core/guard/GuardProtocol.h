@@ -23,14 +23,12 @@ inline constexpr const char* ErrorRefused = "com.pipwander.ToviaSkyquill.Guard.E
 inline constexpr const char* ErrorFailed = "com.pipwander.ToviaSkyquill.Guard.Error.Failed";
 inline constexpr const char* ErrorInvalidArgs = "org.freedesktop.DBus.Error.InvalidArgs";
 
-// The time as the guard decides it: day, weekday (0 is Monday), second of the
-// day, seconds used, extra minutes, bedtime grace, no limit today, closed
-// (0 open, 1 time up, 2 bedtime), seconds left (-1: nothing closes it today).
-inline constexpr const char* TimeType = "(siixixbux)";
-
 } // namespace GuardProtocol
 
-// The time as the guard decides it.
+// The time as the guard decides it; on the bus the struct (siixixbux): day,
+// weekday (0 is Monday), second of the day, seconds used, extra minutes,
+// bedtime grace, no limit today, closed (0 open, 1 time up, 2 bedtime),
+// seconds left (-1: nothing closes it today).
 struct GuardTime
 {
     LocalTime now;  // by the guard's clock and the system's time zone
