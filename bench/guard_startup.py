@@ -6,9 +6,9 @@
 Runs as root: it makes a test account, a private system bus (a copy of the
 system bus configuration with its own socket, plus the project's policy) and
 the real guard on it with a state folder of its own. In each round the browser
-starts twice as that account, in turns: once with no guard to ask (its system
-bus is not there, and the account's own settings file counts), once guarded
-(the guard holds the same settings). Each start is timed to the onload of a
+starts twice as that account, in turns: once with no guard on the bus (the
+account's own settings file counts), once guarded (the guard holds the same
+settings); the guard is stopped and started between the two, untimed. Each start is timed to the onload of a
 tiny loopback page (the page's own request for /loaded). The account's home
 lasts from round to round, as a user's does. Then guard-report times the
 guard's answers over the bus. Prints the medians, and the guarded start
@@ -95,23 +95,36 @@ def main():
         address = f"unix:path={folder}/bus"
         bus = int(subprocess.run(["dbus-daemon", f"--config-file={bus_config(folder)}", "--fork", "--print-pid=1"],
                                  capture_output=True, text=True, check=True).stdout.split()[0])
-        guard = subprocess.Popen([str(BUILD / "tovia-skyquill-guard"), "--state-dir", str(folder / "state")],
-                                 env=dict(os.environ, DBUS_SYSTEM_BUS_ADDRESS=address))
-        time.sleep(1)
+        def start_guard():
+            process = subprocess.Popen([str(BUILD / "tovia-skyquill-guard"), "--state-dir", str(folder / "state")],
+                                       env=dict(os.environ, DBUS_SYSTEM_BUS_ADDRESS=address))
+            time.sleep(1)  # it owns its name long before
+            return process
+
+        def stop_guard(process):
+            process.terminate()
+            process.wait()
+            time.sleep(0.5)
+
+        guard = start_guard()
         write_settings()
         subprocess.run([str(BUILD / "tovia-skyquill-guard"), "--guard", ACCOUNT, "--state-dir",
                         str(folder / "state")], check=True, stdout=subprocess.DEVNULL)
         write_settings()  # for the starts without the guard: the account's own file counts there
 
         base = {"HOME": str(home), "DISPLAY": os.environ["DISPLAY"], "XAUTHORITY": str(home / ".Xauthority"),
-                "WEBKIT_DISABLE_COMPOSITING_MODE": "1"}
-        without = dict(base, DBUS_SYSTEM_BUS_ADDRESS=f"unix:path={folder}/nobody")
-        guarded = dict(base, DBUS_SYSTEM_BUS_ADDRESS=address)
-        start_once(entry, guarded, (loaded, seen))  # a first start fills the engine's caches
+                "WEBKIT_DISABLE_COMPOSITING_MODE": "1",
+                # No session bus: GLib would start one for the account that outlives the benchmark.
+                "DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent/session-bus"}
+        environment = dict(base, DBUS_SYSTEM_BUS_ADDRESS=address)
+        start_once(entry, environment, (loaded, seen))  # a first start fills the engine's caches
         plain, kept = [], []
         for _ in range(rounds):
-            plain.append(start_once(entry, without, (loaded, seen)))
-            kept.append(start_once(entry, guarded, (loaded, seen)))
+            stop_guard(guard)
+            guard = None
+            plain.append(start_once(entry, environment, (loaded, seen)))
+            guard = start_guard()
+            kept.append(start_once(entry, environment, (loaded, seen)))
         median = lambda rows: sorted(row["load_seconds"] for row in rows)[len(rows) // 2]
         print(f"start to onload, {rounds} rounds: without the guard {median(plain):.3f} s, "
               f"guarded {median(kept):.3f} s, guarded/without "

@@ -210,6 +210,8 @@ std::vector<std::string> TestAccount::Environment() const
         if (const char* value = std::getenv(name))
             variables.push_back(std::string(name) + "=" + value);
     variables.push_back("XAUTHORITY=" + (m_home / ".Xauthority").string());
+    // No session bus: GLib would start one for the account that outlives the test.
+    variables.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/session-bus");
     return variables;
 }
 
