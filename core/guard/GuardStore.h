@@ -114,5 +114,6 @@ private:
     sqlite3* m_db = nullptr;
     std::map<const char*, sqlite3_stmt*> m_statements;  // by their SQL text, finalized on close
     std::map<std::uint32_t, int> m_insertsSincePrune;
+    std::map<std::uint32_t, wxString> m_daySaved;  // the last day each account's use was saved for
     wxString m_problem;
 };
