@@ -3,6 +3,7 @@
 //
 //   tovia-skyquill-guard [--state-dir DIR]                the service
 //   tovia-skyquill-guard --guard USER [--state-dir DIR]   moves USER's settings into it (as root)
+//   tovia-skyquill-guard --release USER [--state-dir DIR] gives them back to USER's own files (as root)
 
 #include "BusService.h"
 #include "GuardAccount.h"
@@ -30,10 +31,11 @@ void Usage(FILE* to)
 {
     std::fputs("Usage: tovia-skyquill-guard [--state-dir DIR]\n"
                "       tovia-skyquill-guard --guard USER [--state-dir DIR]\n"
+               "       tovia-skyquill-guard --release USER [--state-dir DIR]\n"
                "Keeps the browser settings, time and activity of guarded accounts on this computer,\n"
                "where the accounts themselves cannot change them. --guard moves USER's own settings,\n"
-               "time and activity into the guard (run it as root); the state lives in DIR\n"
-               "(default /var/lib/tovia-skyquill).\n",
+               "time and activity into the guard, --release gives them back to USER's own files (run\n"
+               "both as root); the state lives in DIR (default /var/lib/tovia-skyquill).\n",
                to);
 }
 
@@ -75,10 +77,15 @@ int main(int argc, char** argv)
     ::umask(077);
     std::string stateDir = kDefaultStateDir;
     std::string user;
+    std::string command;
     for (int n = 1; n < argc; ++n) {
         const std::string argument = argv[n];
-        if ((argument == "--state-dir" || argument == "--guard") && n + 1 < argc && argv[n + 1][0] != '\0') {
-            (argument == "--state-dir" ? stateDir : user) = argv[++n];
+        const bool named = n + 1 < argc && argv[n + 1][0] != '\0';
+        if (argument == "--state-dir" && named) {
+            stateDir = argv[++n];
+        } else if ((argument == "--guard" || argument == "--release") && named && command.empty()) {
+            command = argument;
+            user = argv[++n];
         } else if (argument == "--help") {
             Usage(stdout);
             return 0;
@@ -93,13 +100,16 @@ int main(int argc, char** argv)
     wxInitializer wx;
     if (!wx.IsOk())
         return 1;
-    if (user.empty())
+    if (command.empty())
         return RunService(stateDir);
     std::string problem;
-    const int status = GuardAccount(user, stateDir, problem);
+    const bool guarding = command == "--guard";
+    const int status = guarding ? GuardAccount(user, stateDir, problem) : ReleaseAccount(user, stateDir, problem);
     if (!problem.empty())
         std::fprintf(stderr, "%s\n", problem.c_str());
     if (status == 0)
-        std::printf("The settings, time and activity of %s are now kept safe by the guard.\n", user.c_str());
+        std::printf(guarding ? "The settings, time and activity of %s are now kept safe by the guard.\n"
+                             : "The settings, time and activity of %s are back in the account's own files.\n",
+                    user.c_str());
     return status;
 }

@@ -73,6 +73,11 @@ public:
     // whatever the store had of it, in one transaction.
     bool Import(std::uint32_t uid, const AccountData& data, std::int64_t now);
 
+    // Everything the store holds of the account, for giving it back to the
+    // account's own files; and the account forgotten: it is no longer guarded.
+    std::optional<AccountData> Export(std::uint32_t uid);
+    bool Release(std::uint32_t uid);
+
     // Every setting of the account by key, the password included.
     std::optional<std::map<wxString, wxString>> Settings(std::uint32_t uid);
     bool SetSetting(std::uint32_t uid, const wxString& key, const wxString& value);

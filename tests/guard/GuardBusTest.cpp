@@ -71,6 +71,23 @@ TEST_F(GuardedChildTest, TheChildsFilesMovedIntoTheGuardAndAnotherAccountGetsNon
     }
 }
 
+// An administrator gives it all back: the account's own files count again,
+// the password and the day's time among them.
+TEST_F(GuardedChildTest, AnAdministratorCanGiveTheSettingsBackToTheAccount)
+{
+    EXPECT_NE(guard->ReleaseAccount(other->Name()), 0) << "an account that is not guarded has nothing to give back";
+    ASSERT_EQ(guard->ReleaseAccount(child->Name()), 0);
+    EXPECT_EQ(child->Probe({"call", "Hello"}), "(false,)");
+    std::string settings, usage;
+    EXPECT_EQ(child->Run({"cat", (child->ProgramFolder() / "settings.ini").string()}, &settings), 0)
+        << "written as the account's own file";
+    EXPECT_NE(settings.find("Parental=$argon2"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("DailyMinutes=30"), std::string::npos) << settings;
+    EXPECT_EQ(child->Run({"cat", (child->ProgramFolder() / "usage.ini").string()}, &usage), 0);
+    EXPECT_NE(usage.find("[" + Today() + "]"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("Seconds=600"), std::string::npos) << usage;
+}
+
 TEST_F(GuardedChildTest, BadInputGetsErrorsTheGuardLivesAndNothingIsLost)
 {
     const std::string settings = child->Probe({"call", "GetSettings"});

@@ -158,9 +158,9 @@ void PrivateGuard::StopGuard(int signal)
     m_guard = -1;
 }
 
-int PrivateGuard::GuardAccount(const std::string& user) const
+int PrivateGuard::Command(const std::string& command, const std::string& user) const
 {
-    return Capture(Quoted(SKYQUILL_GUARD_EXECUTABLE) + " --guard " + Quoted(user) + " --state-dir " +
+    return Capture(Quoted(SKYQUILL_GUARD_EXECUTABLE) + " " + command + " " + Quoted(user) + " --state-dir " +
                        Quoted(StateDir().string()) + " >/dev/null 2>&1",
                    nullptr);
 }

@@ -36,10 +36,13 @@ public:
     void StopGuard(int signal);
     pid_t GuardPid() const { return m_guard; }
 
-    // Runs tovia-skyquill-guard --guard USER with this state folder; its exit status.
-    int GuardAccount(const std::string& user) const;
+    // Runs tovia-skyquill-guard --guard USER (or --release USER) with this state folder; its exit status.
+    int GuardAccount(const std::string& user) const { return Command("--guard", user); }
+    int ReleaseAccount(const std::string& user) const { return Command("--release", user); }
 
 private:
+    int Command(const std::string& command, const std::string& user) const;
+
     std::filesystem::path m_folder;
     std::string m_address;
     std::string m_problem;
