@@ -6,16 +6,22 @@
 #include "allowedsites/frmAllowedSites.h"
 #include "browser/WebBrowser.h"
 #include "browser/frmBrowser.h"
+#include "dialogs/WindowFocus.h"
 #include "guard/GuardedActivity.h"
 #include "linksettings/frmSettings.h"
+#include "locale/LocalForms.h"
 #include "parents/KeepSafeBox.h"
 #include "parents/frmParents.h"
 #include "timelimits/frmTimeLimits.h"
 #include "web/GrownUpChoice.h"
 #include "web/SiteRules.h"
 #include "web/ProgramPages.h"
+#include "dialogs/Dialogs.h"
 
 #include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/translation.h>
 #include <wx/webview.h>
 
 #include <glib-unix.h>
@@ -27,20 +33,22 @@
 
 namespace {
 
-// Shows the window, made first when there is none, and brings it to the front;
-// returns it so that the caller can fill it with what is current.
+// Shows the window, made first when there is none, in front of the main
+// window; returns it so that the caller can fill it with what is current.
 template <typename Window, typename Make>
-Window& ShowWindow(wxWeakRef<Window>& window, Make make)
+Window& ShowWindow(wxWeakRef<Window>& window, Make make, wxTopLevelWindow* owner)
 {
     if (!window)
         window = make();
-    window->Show();
-    window->Raise();
+    ShowInFront(*window, owner);
     return *window;
 }
 
 // For the parent, above the page; the Time Limits window has the details.
-const wxString kTimeProblemNote = "Today's time cannot be kept: see Time Limits";
+wxString TimeProblemNote()
+{
+    return _("Today's time cannot be kept: see Time Limits");
+}
 
 // The program's page for browsing closed this way, saying when it opens again.
 wxString TimeClosedPage(const TimeLimits& rules, Closed closed, const LocalTime& now)
@@ -67,7 +75,7 @@ Program::Program(Settings settings, const wxString& programFolder, ActivityStore
                  // the Time Limits window says why.
                  m_timeProblem = problem;
                  if (m_browser)
-                     m_browser->ShowNote(kTimeProblemNote);
+                     m_browser->ShowNote(TimeProblemNote());
              },
              TimeKeeper::FirstSave::Later),
       m_activity(
@@ -87,7 +95,7 @@ Program::Program(Settings settings, const wxString& programFolder, ActivityStore
     // starts on the first page's needs before the window is built.
     LoadSettings();
     const wxString first = FirstPage();
-    WebBrowser::Prepare(first);
+    WebBrowser::Prepare(first, m_loaded.SafeSearch);
     m_browser = new frmBrowser(*this, first);
     // Saved while the page's process starts. Where that fails, the day is used
     // up and ApplyTime below turns the first page into the time's-up page;
@@ -96,7 +104,7 @@ Program::Program(Settings settings, const wxString& programFolder, ActivityStore
     if (!GuardedNow())
         m_time.SaveFirst();
     if (!m_timeProblem.empty())
-        m_browser->ShowNote(kTimeProblemNote);
+        m_browser->ShowNote(TimeProblemNote());
     wxEvtHandler::AddFilter(this);
     EndOnSignals();
     // Not while the first page loads: the record opens once it is in, or has had time enough.
@@ -188,7 +196,7 @@ void Program::TickTime()
 bool Program::AnyWindowActive()
 {
     for (wxWindow* window : wxTopLevelWindows)
-        if (auto* top = dynamic_cast<wxTopLevelWindow*>(window); top && top->IsActive())
+        if (auto* top = dynamic_cast<wxTopLevelWindow*>(window); top && IsActiveWindow(*top))
             return true;
     return false;
 }
@@ -291,7 +299,10 @@ void Program::RecordBlocked(const wxString& address)
 
 wxString Program::HelpPage() const
 {
-    return m_programFolder + "/help.htm";
+    // The page in the language of the program's texts, where the build made one.
+    const wxString language = TextLanguage();
+    const wxString translated = m_programFolder + "/help." + language + ".htm";
+    return language != "en" && wxFileName::FileExists(translated) ? translated : m_programFolder + "/help.htm";
 }
 
 frmSettings& Program::LinkSettings()
@@ -303,19 +314,30 @@ frmSettings& Program::LinkSettings()
     return *m_linkSettings;
 }
 
+void Program::TellParentOnce(wxWindow* over)
+{
+    const wxString problem = WebBrowser::SandboxProblem();
+    if (problem.empty() || std::exchange(m_parentTold, true))
+        return;
+    ShowMessage(problem, MessageButtons::OK, _("Web pages without their sandbox"), over);
+}
+
 void Program::ShowParents()
 {
-    ShowWindow(m_parents, [this] {
-        if (!m_guard)
-            return new frmParents(m_settings);
-        const KeepSafe keepSafe = KeepSafeHere();
-        return new frmParents(m_settings, &keepSafe);
-    });
+    TellParentOnce(&ShowWindow(
+        m_parents,
+        [this] {
+            if (!m_guard)
+                return new frmParents(m_settings);
+            const KeepSafe keepSafe = KeepSafeHere();
+            return new frmParents(m_settings, &keepSafe);
+        },
+        m_browser.get()));
 }
 
 void Program::ShowLinkSettings()
 {
-    ShowWindow(m_linkSettings, [this] { return &LinkSettings(); });
+    TellParentOnce(&ShowWindow(m_linkSettings, [this] { return &LinkSettings(); }, m_browser.get()));
 }
 
 void Program::ShowAllowedSites()
@@ -323,7 +345,8 @@ void Program::ShowAllowedSites()
     ShowWindow(m_allowedSites, [this] {
         return new frmAllowedSites(m_settings, [this] { LoadSettings(); },
                                    [this] { return Activity().RecentBlocked(); });
-    }).ShowSaved();
+    }, m_browser.get()).ShowSaved();
+    TellParentOnce(m_allowedSites);
 }
 
 void Program::ShowTimeLimits()
@@ -342,7 +365,8 @@ void Program::ShowTimeLimits()
                 return today;
             },
             [this](MoreTime more) { GiveMoreTime(more); });
-    }).ShowSaved();
+    }, m_browser.get()).ShowSaved();
+    TellParentOnce(m_timeLimits);
 }
 
 void Program::ShowActivity()
@@ -351,7 +375,8 @@ void Program::ShowActivity()
         return new frmActivity(
             m_settings, Activity(), [this] { return Time().Now().day; }, [this] { LoadSettings(); },
             [this](const wxString& address) { AllowBlocked(address, GrownUpChoice::AllowSiteAlways); });
-    }).ShowToday();
+    }, m_browser.get()).ShowToday();
+    TellParentOnce(m_activityWindow);
 }
 
 void Program::ShowAbout()
@@ -370,5 +395,5 @@ void Program::ShowAbout()
                 if (m_browser)
                     m_browser->OpenAddress(address);
             });
-    });
+    }, m_browser.get());
 }

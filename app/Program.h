@@ -25,6 +25,7 @@ class frmBrowser;
 class frmParents;
 class frmSettings;
 class frmTimeLimits;
+class wxWindow;
 
 // The program: it owns the settings, the time keeper and the windows, creates
 // each window when it is first needed, and hands each what it needs. No window
@@ -103,6 +104,10 @@ private:
     // Puts the time limits into effect: the time's-up page, or browsing
     // again, and the notes before the end.
     void ApplyTime();
+    // Once a run, over the first of the parent's windows shown: why pages run
+    // without the engine's sandbox here, if they do. The child is not told.
+    void TellParentOnce(wxWindow* over);
+
     // Saves the day's use on SIGTERM, SIGINT and SIGHUP, then ends the program.
     void EndOnSignals();
 
@@ -134,6 +139,7 @@ private:
     ActivityRecorder m_activity;
     SiteGrants m_grants;
     bool m_timeRulesRead = false;  // the time limits came from a readable file
+    bool m_parentTold = false;     // about the engine's sandbox
     std::vector<unsigned> m_signalSources;
     wxTimer m_timeTick;
     wxTimer m_afterStart;

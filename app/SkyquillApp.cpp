@@ -6,12 +6,27 @@
 #include "guard/GuardedSettings.h"
 #include "Program.h"
 #include "SingleInstance.h"
+#include "Translations.h"
 #include "browser/frmBrowser.h"
 #include "dialogs/Dialogs.h"
+#include "dialogs/WindowFocus.h"
+
+#include <wx/translation.h>
 
 namespace {
 bool g_problemPending = false;
 wxString g_firstProblem;
+
+// The session's launcher starts the program with this argument.
+const wxString kChildSessionArgument = "--child-session";
+
+bool InChildSession(int argc, const wxCmdLineArgsArray& argv)
+{
+    for (int n = 1; n < argc; ++n)
+        if (argv[n] == kChildSessionArgument)
+            return true;
+    return false;
+}
 } // namespace
 
 // Shown once the command that hit the problem has finished, and only the
@@ -39,14 +54,12 @@ SkyquillApp::~SkyquillApp() = default;
 
 bool SkyquillApp::OnInit()
 {
+    UseUserLanguage();
     SetAppDisplayName(ApplicationInfo::AppTitle);
     m_instance = std::make_unique<SingleInstance>(ProgramPath(UserConfigHome()), [this] {
         if (!m_program)
             return;
-        frmBrowser& browser = m_program->Browser();
-        browser.Iconize(false);
-        browser.Show();
-        browser.Raise();
+        ShowInFront(m_program->Browser());
     });
     if (!m_instance->IsFirst()) {
         // The running copy comes forward instead; this one ends quietly.
@@ -60,7 +73,14 @@ bool SkyquillApp::OnInit()
     settings.HoldBy(std::make_shared<GuardedSettings>(m_guard));
     m_program = std::make_unique<Program>(Settings(std::move(settings)), ApplicationInfo::DataFolder(),
                                           &ShowProblemToUser, nullptr, m_guard);
-    SetTopWindow(&m_program->Browser());
-    m_program->Browser().Show();
+    frmBrowser& browser = m_program->Browser();
+    SetTopWindow(&browser);
+    // The child's own session (share/wayland-sessions) has nothing but this
+    // window: it fills the screen, keeping its menus for the parent. Maximised,
+    // not full screen: sway gives a new prompt the keyboard only over a window
+    // that is not full screen.
+    if (InChildSession(argc, argv))
+        browser.Maximize();
+    browser.Show();
     return true;
 }

@@ -7,9 +7,11 @@ packages=(
   build-essential cmake pkg-config
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libwebkit2gtk-4.0-dev
   libsodium-dev libicu-dev libgif-dev libsqlite3-dev libgtest-dev libx11-dev libjpeg-dev zlib1g-dev
-  xvfb xauth xdotool fonts-dejavu-core imagemagick
+  xvfb xauth xdotool fonts-dejavu-core imagemagick bubblewrap xdg-dbus-proxy dbus-daemon
   desktop-file-utils appstream lintian
-  dbus systemd libfaketime
+  sway grim libwayland-dev libwayland-bin libxkbcommon-dev python3
+  gettext locales wx3.2-i18n python3-pyatspi at-spi2-core dbus
+  systemd libfaketime
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include "common/WholeNumber.h"
 #include <wx/datetime.h>
+#include <wx/translation.h>
 
 #include <algorithm>
 
@@ -53,9 +54,10 @@ std::vector<ChartBar> ChartBars(const std::vector<DayTime>& totals, const wxStri
 wxString DayName(const wxString& day, const wxString& today)
 {
     if (day == today)
-        return "Today";
+        return _("Today");
     if (day == DaysBefore(today, 1))
-        return "Yesterday";
+        return _("Yesterday");
     const wxDateTime noon = NoonOf(day);
-    return noon.IsValid() ? noon.Format("%a %d %b") : day;
+    // TRANSLATORS: a day as strftime writes it: the weekday, the day of the month, the month ("Fri 11 Dec").
+    return noon.IsValid() ? noon.Format(_("%a %d %b")) : day;
 }

@@ -3,6 +3,7 @@
 #include <wx/fileconf.h>
 #include <wx/log.h>
 #include <wx/sstream.h>
+#include <wx/translation.h>
 
 namespace {
 
@@ -83,7 +84,7 @@ ParsedIni ParseIni(const std::string& raw)
         start = end + 1;
         const wxString decoded = wxString::FromUTF8(line.data(), line.size());
         if (line.find('\0') != std::string::npos || (decoded.empty() && !line.empty())) {
-            parsed.problem = "it is not UTF-8 text";
+            parsed.problem = _("it is not UTF-8 text");
             parsed.lostKeys.insert(KeyOfLine(line));
             continue;
         }

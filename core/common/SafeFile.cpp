@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <wx/translation.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -61,11 +63,11 @@ FileBytes ReadRegularFile(const fs::path& path, std::size_t maxBytes)
         return result;
     }
     if (!S_ISREG(info.st_mode)) {
-        result.problem = "it is not a regular file";
+        result.problem = _("it is not a regular file");
         return result;
     }
     if (static_cast<std::size_t>(info.st_size) > maxBytes) {
-        result.problem = wxString::Format("it is larger than %zu bytes", maxBytes);
+        result.problem = wxString::Format(_("it is larger than %zu bytes"), maxBytes);
         return result;
     }
 
@@ -82,7 +84,7 @@ FileBytes ReadRegularFile(const fs::path& path, std::size_t maxBytes)
             return result;
         }
         if (result.bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
-            result.problem = wxString::Format("it is larger than %zu bytes", maxBytes);
+            result.problem = wxString::Format(_("it is larger than %zu bytes"), maxBytes);
             return result;
         }
         result.bytes.append(buffer, static_cast<std::size_t>(n));

@@ -51,6 +51,11 @@ fs::path UserCacheHome()
     return BaseFolder("XDG_CACHE_HOME", ".cache");
 }
 
+fs::path EngineStorePath(const fs::path& name)
+{
+    return ProgramPath(UserDataHome(), name);
+}
+
 std::vector<fs::path> SystemConfigDirs()
 {
     // The system's own folder always, and first: whoever starts the program

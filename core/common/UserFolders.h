@@ -13,6 +13,12 @@ std::filesystem::path UserConfigHome();  // $XDG_CONFIG_HOME, or ~/.config
 std::filesystem::path UserDataHome();    // $XDG_DATA_HOME, or ~/.local/share
 std::filesystem::path UserCacheHome();   // $XDG_CACHE_HOME, or ~/.cache
 
+// What the program keeps for the browser's engine (the compiled allowed-sites
+// filters, the sites' icons): "<data folder>/Tovia Skyquill/<name>". The
+// engine's sandbox hides the data folder from the pages' processes, while it
+// lets them write the whole cache folder, where these were kept before.
+std::filesystem::path EngineStorePath(const std::filesystem::path& name);
+
 // The system's configuration folders, most important first: /etc/xdg always,
 // then the other absolute entries of $XDG_CONFIG_DIRS.
 std::vector<std::filesystem::path> SystemConfigDirs();

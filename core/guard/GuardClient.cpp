@@ -2,6 +2,8 @@
 
 #include "info/ApplicationInfo.h"
 
+#include <wx/translation.h>
+
 #include <gio/gio.h>
 
 #include <algorithm>
@@ -74,6 +76,12 @@ GVariant* Strings(std::initializer_list<wxString> texts)
 wxString Utf8(const gchar* text)
 {
     return wxString::FromUTF8(text ? text : "");
+}
+
+// What the parent reads while the guard does not answer.
+wxString Unreachable(const wxString& why)
+{
+    return wxString::Format(_("The settings kept safe on this computer cannot be reached (%s)."), why);
 }
 
 } // namespace
@@ -241,18 +249,18 @@ wxString GuardClient::Failed(GError* error)
     if (name == ErrorNotGuarded) {
         m_reachable = true;
         Guard(false);
-        return "This account's settings are no longer kept safe on this computer.";
+        return _("This account's settings are no longer kept safe on this computer.");
     }
     if (name == ErrorLocked) {
         m_reachable = true;
-        return "The password must be entered again: it was given too long ago.";
+        return _("The password must be entered again: it was given too long ago.");
     }
     if (name == ErrorRefused || name == ErrorInvalidArgs) {
         m_reachable = true;
         return message;
     }
     m_reachable = name == ErrorFailed;
-    return "The settings kept safe on this computer cannot be reached (" + message + ").";
+    return Unreachable(message);
 }
 
 GVariant* GuardClient::Call(const char* method, GVariant* parameters, const char* replyType, int timeoutMs,
@@ -263,7 +271,7 @@ GVariant* GuardClient::Call(const char* method, GVariant* parameters, const char
         if (parameters)
             g_variant_unref(g_variant_ref_sink(parameters));
         m_reachable = false;
-        problem = "The settings kept safe on this computer cannot be reached (the system bus does not answer).";
+        problem = Unreachable(_("the system bus does not answer"));
         return nullptr;
     }
     GError* error = nullptr;
@@ -290,7 +298,7 @@ void GuardClient::CallAsync(const char* method, GVariant* parameters, const char
             g_variant_unref(g_variant_ref_sink(parameters));
         m_reachable = false;
         if (done)
-            done(nullptr, "The settings kept safe on this computer cannot be reached (the system bus does not answer).");
+            done(nullptr, Unreachable(_("the system bus does not answer")));
         return;
     }
     struct Pending
@@ -395,7 +403,7 @@ bool GuardClient::Unlock(const wxString& password, wxString& problem)
     g_variant_get(reply, "(uu)", &outcome, &wait);
     g_variant_unref(reply);
     if (outcome == guint32(UnlockOutcome::TooSoon))
-        problem = wxString::Format("Too many wrong passwords. Try again in %u seconds.", unsigned(wait));
+        problem = wxString::Format(_("Too many wrong passwords. Try again in %u seconds."), unsigned(wait));
     return outcome == guint32(UnlockOutcome::Accepted);
 }
 

@@ -25,6 +25,19 @@ wxString DataFolder()
     return folder;
 }
 
+wxString WebExtensionsFolder()
+{
+    static const wxString folder = [] {
+        const wxString nearby =
+            wxFileName::DirName(AppFolder() + "/" + BuildInfo::WebExtensionsFromBinary).GetAbsolutePath();
+        for (const wxString& candidate : {AppFolder() + "/web-extensions", nearby})
+            if (wxFileName::DirExists(candidate))
+                return wxFileName::DirName(candidate).GetPath(wxPATH_GET_VOLUME);
+        return wxString(BuildInfo::InstalledWebExtensionsFolder);
+    }();
+    return folder;
+}
+
 wxString MakerAddress() { return BuildInfo::MakerAddress; }
 wxString CreditLine() { return BuildInfo::CreditLine; }
 

@@ -16,6 +16,12 @@ wxString AppFolder();
 // (../share/tovia-skyquill), else the one the build installs to.
 wxString DataFolder();
 
+// The folder of the engine's web process extension (the request hook), which
+// holds nothing else: web-extensions beside the executable in a build tree,
+// else the installed one beside it (../lib/tovia-skyquill/web-extensions), else
+// the one the build installs to.
+wxString WebExtensionsFolder();
+
 // The maker, as the build names it: "www.pipwander.com" (no scheme) and the
 // credit line shown before it.
 wxString MakerAddress();

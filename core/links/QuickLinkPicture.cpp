@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include <wx/translation.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -31,7 +33,7 @@ PictureCopy CopyQuickLinkPicture(const fs::path& source, const fs::path& program
 {
     PictureCopy result;
     auto failed = [&](const wxString& why) {
-        result.error = wxString::Format("The picture \"%s\" could not be copied: %s.", PathText(source), why);
+        result.error = wxString::Format(_("The picture \"%s\" could not be copied: %s."), PathText(source), why);
         return result;
     };
 

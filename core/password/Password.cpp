@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <wx/translation.h>
+
 namespace {
 
 void EnsureSodium()
@@ -68,5 +70,5 @@ PasswordChange DecidePasswordChange(bool currentMatches, const wxString& newPass
 
 wxString ParentsCommandsClosed(const wxString& problem)
 {
-    return problem + "\r\nThe parent's commands stay closed until the settings can be read again.";
+    return problem + "\r\n" + _("The parent's commands stay closed until the file can be read again.");
 }

@@ -57,6 +57,13 @@ wxString SavedSettings::KeepActivityDays() const
     return Value(modSettings::KeepActivityDaysKey);
 }
 
+bool SavedSettings::SafeSearch() const
+{
+    // Anything but a plain "0" keeps it on: a typing slip does not open the sites.
+    wxString value = Value(modSettings::SafeSearchKey);
+    return value.Trim().Trim(false) != "0";
+}
+
 LockedLimits SavedSettings::Locks() const
 {
     const auto locked = [this](const wxString& key) { return !Readable() || Locked(key); };
@@ -76,6 +83,7 @@ LoadedSettingsRecord SavedSettings::Loaded() const
     loaded.DailyMinutes = DailyMinutes();
     loaded.Bedtime = Bedtime();
     loaded.KeepActivityDays = KeepActivityDays();
+    loaded.SafeSearch = SafeSearch();
     // A locked list lets in no site through a start page or quick link the
     // administrator left open to change.
     const bool listLocked = Locked(modSettings::AllowedSitesKey);
@@ -155,6 +163,11 @@ bool Settings::SetBedtime(const wxString& bedtime) const
 bool Settings::SetKeepActivityDays(int days) const
 {
     return Write(modSettings::KeepActivityDaysKey, wxString::Format("%d", days));
+}
+
+bool Settings::SetSafeSearch(bool on) const
+{
+    return Write(modSettings::SafeSearchKey, on ? "1" : "0");
 }
 
 void Settings::Reset() const

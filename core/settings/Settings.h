@@ -37,6 +37,9 @@ public:
     wxString Bedtime() const;
     wxString KeepActivityDays() const;  // ActivityDaysKept reads it
 
+    // Search and video sites in their strict modes: on unless the key holds "0".
+    bool SafeSearch() const;
+
     // What the parent may not loosen now.
     LockedLimits Locks() const;
 
@@ -83,6 +86,7 @@ public:
     bool SetDailyMinutes(const wxString& minutes) const;
     bool SetBedtime(const wxString& bedtime) const;
     bool SetKeepActivityDays(int days) const;
+    bool SetSafeSearch(bool on) const;
 
     // The Default command: the links emptied, the start page the maker's.
     void Reset() const;

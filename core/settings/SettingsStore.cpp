@@ -6,6 +6,7 @@
 #include "settings/modSettings.h"
 
 #include <wx/fileconf.h>
+#include <wx/translation.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -84,7 +85,7 @@ wxString ConfigPath(const wxString& section, const wxString& key)
 
 wxString CannotBeRead(const fs::path& path, const wxString& problem)
 {
-    return wxString::Format("The settings file \"%s\" cannot be read (%s).", PathText(path), problem);
+    return wxString::Format(_("The settings file \"%s\" cannot be read (%s)."), PathText(path), problem);
 }
 
 // Tells the user about a file's problem once, until it reads well again or
@@ -108,8 +109,8 @@ int SetAside(const fs::path& path, LoadedFile& loaded)
     fs::path kept;
     if (const int error = SetAsideDamaged(target, loaded.bytes, SerialiseIni(*loaded.config), kept))
         return error;
-    Report(wxString::Format("The settings file \"%s\" was damaged (%s). It has been kept as \"%s\", and the "
-                            "settings that could still be read are in use.",
+    Report(wxString::Format(_("The settings file \"%s\" was damaged (%s). It has been kept as \"%s\", and the "
+                            "settings that could still be read are in use."),
                             PathText(path), loaded.problem, PathText(kept)));
     loaded.state = LoadedFile::State::Good;
     return 0;
@@ -124,7 +125,7 @@ int RecoverDamaged(const fs::path& path, LoadedFile& loaded, const std::vector<w
     for (const wxString& key : vitalKeys) {
         if (loaded.lostKeys.count(key)) {
             loaded.state = LoadedFile::State::Unreadable;
-            loaded.problem = "the line holding \"" + key + "\" is damaged";
+            loaded.problem = wxString::Format(_("the line holding \"%s\" is damaged"), key);
             return 0;
         }
     }
@@ -149,14 +150,14 @@ SystemFile LoadSystemFile(const std::vector<fs::path>& dirs)
         if (file.outcome == FileBytes::Outcome::Missing)
             continue;
         if (file.outcome == FileBytes::Outcome::Failed) {
-            system.problem = wxString::Format("The administrator's settings file \"%s\" cannot be read (%s).",
+            system.problem = wxString::Format(_("The administrator's settings file \"%s\" cannot be read (%s)."),
                                               PathText(system.path), file.problem);
             return system;
         }
         ParsedIni parsed = ParseIni(file.bytes);
         // A damaged line may have held a lock: nothing of it is trusted.
         if (!parsed.problem.empty()) {
-            system.problem = wxString::Format("The administrator's settings file \"%s\" is damaged (%s).",
+            system.problem = wxString::Format(_("The administrator's settings file \"%s\" is damaged (%s)."),
                                               PathText(system.path), parsed.problem);
             return system;
         }
@@ -217,8 +218,9 @@ SettingsSnapshot SettingsStore::Load() const
         // the user's file holds stays in use, read as it is and never replaced.
         SettingsSnapshot snapshot;
         snapshot.m_problem = system.problem;
-        ReportOnce(system.path, system.problem + " Only this user's own settings are in use, and the parent's "
-                                                 "commands stay closed until it can be read.");
+        ReportOnce(system.path, wxString::Format(_("%s Only this user's own settings are in use, and the parent's "
+                                                   "commands stay closed until it can be read."),
+                                                 system.problem));
         LoadedFile own = LoadFile(File());
         if (own.state == LoadedFile::State::Good || own.state == LoadedFile::State::Damaged)
             snapshot.m_config = std::move(own.config);
@@ -236,16 +238,17 @@ SettingsSnapshot SettingsStore::Load() const
         const int error = lock.Error();
         if (loaded.state == LoadedFile::State::Damaged &&
             (error || RecoverDamaged(path, loaded, m_vitalKeys) != 0) && loaded.state == LoadedFile::State::Damaged)
-            ReportOnce(path, wxString::Format("The settings file \"%s\" is damaged (%s) and cannot be replaced "
-                                              "now; the settings that could still be read are in use.",
+            ReportOnce(path, wxString::Format(_("The settings file \"%s\" is damaged (%s) and cannot be replaced "
+                                              "now; the settings that could still be read are in use."),
                                               PathText(path), loaded.problem));
     }
 
     SettingsSnapshot snapshot;
     if (loaded.state == LoadedFile::State::Unreadable) {
         snapshot.m_problem = CannotBeRead(path, loaded.problem);
-        ReportOnce(path, snapshot.m_problem + " The built-in settings are in use, and the parent's commands stay "
-                                              "closed until it can be read.");
+        ReportOnce(path, wxString::Format(_("%s The built-in settings are in use, and the parent's commands "
+                                                "stay closed until it can be read."),
+                                              snapshot.m_problem));
         return snapshot;
     }
     if (loaded.state != LoadedFile::State::Damaged)
@@ -295,21 +298,21 @@ bool SettingsStore::Write(const wxString& section, const wxString& key, const wx
 {
     const fs::path path = File();
     auto failed = [&](const wxString& why) {
-        Report(wxString::Format("The setting \"%s\" could not be saved to \"%s\": %s.", key, PathText(path), why));
+        Report(wxString::Format(_("The setting \"%s\" could not be saved to \"%s\": %s."), key, PathText(path), why));
         return false;
     };
 
     const SystemFile system = LoadSystemFile(m_systemDirs);
     if (!system.problem.empty())
-        return failed(system.problem.BeforeLast('.') + ", so no setting is changed");
+        return failed(wxString::Format(_("%s, so no setting is changed"), system.problem.BeforeLast('.')));
     if (system.locked.count(key))
-        return failed("it is set by the administrator");
+        return failed(_("it is set by the administrator"));
 
     if (const HeldSettings* held = Holder()) {
         wxString problem;
         if (held->Write(key, value, problem))
             return true;
-        Report(wxString::Format("The setting \"%s\" could not be saved: %s.", key, problem));
+        Report(wxString::Format(_("The setting \"%s\" could not be saved: %s."), key, problem));
         return false;
     }
 
@@ -326,7 +329,7 @@ bool SettingsStore::Write(const wxString& section, const wxString& key, const wx
             return failed(ErrorText(error));
     }
     if (loaded.state == LoadedFile::State::Unreadable)
-        return failed(loaded.problem + ", so it is left as it is");
+        return failed(wxString::Format(_("%s, so it is left as it is"), loaded.problem));
     if (!loaded.config->Write(ConfigPath(section, key), value))
         return failed(ErrorText(EINVAL));
 

@@ -58,6 +58,8 @@ const KeyRow kKeys[] = {
     {DailyMinutesKey, false, Empty, OnReset::Kept, "the time keeper and the Time Limits window"},
     {BedtimeKey, false, Empty, OnReset::Kept, "the time keeper and the Time Limits window"},
     {KeepActivityDaysKey, false, Empty, OnReset::Kept, "the activity store's pruning and the Activity window"},
+    {SafeSearchKey, false, [](int) { return wxString("1"); }, OnReset::Kept,
+     "the engine's request hook (search and video sites' strict modes) and the link settings window"},
 };
 
 } // namespace

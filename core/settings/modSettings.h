@@ -25,6 +25,7 @@ struct LoadedSettingsRecord
     wxString DailyMinutes;
     wxString Bedtime;
     wxString KeepActivityDays;
+    bool SafeSearch = true;  // search and video sites kept in their strict modes
     // The start page and quick links let through whatever the list says:
     // all of them, or only the administrator's own while the list is locked.
     std::vector<wxString> AlwaysAllowed;
@@ -53,6 +54,7 @@ inline const wxString AllowedTodayKey = "AllowedToday";          // "YYYY-MM-DD 
 inline const wxString DailyMinutesKey = "DailyMinutes";      // minutes a day: one number, or seven from Monday
 inline const wxString BedtimeKey = "Bedtime";                // "HH:MM-HH:MM": browsing closed, local time
 inline const wxString KeepActivityDaysKey = "KeepActivityDays";  // days of activity kept, today included
+inline const wxString SafeSearchKey = "SafeSearch";  // "0": search and video sites as they come; else strict
 wxString LinkNameKey(int n);  // n is 1 to 4
 wxString LinkKey(int n);
 wxString IconKey(int n);

@@ -1,5 +1,7 @@
 #include "time/TimeKeeper.h"
 
+#include <wx/translation.h>
+
 TimeKeeper::TimeKeeper(UsageFile file, Clock clock, Reporter fileProblem, FirstSave first)
     : m_file(std::move(file)),
       m_clock(std::move(clock)),
@@ -25,7 +27,7 @@ void TimeKeeper::SaveFirst()
     m_useUpToday = true;
     if (m_limitsSet)
         UseUpDay();
-    Tell(m_file.Problem() + " Today counts as used up; more time can still be given.");
+    Tell(wxString::Format(_("%s Today counts as used up; more time can still be given."), m_file.Problem()));
 }
 
 void TimeKeeper::SetLimits(const TimeLimits& limits)
@@ -77,7 +79,7 @@ void TimeKeeper::Save()
         return;
     const bool wasSaving = m_saving;
     if (!SaveNow() && wasSaving)
-        Tell(m_file.Problem() + " Today's time is still counted while the program runs.");
+        Tell(wxString::Format(_("%s Today's time is still counted while the program runs."), m_file.Problem()));
 }
 
 void TimeKeeper::Tell(const wxString& problem) const

@@ -1,6 +1,9 @@
 #include "time/TimeRules.h"
 
 #include "common/WholeNumber.h"
+#include "locale/LocalForms.h"
+
+#include <wx/translation.h>
 #include <wx/tokenzr.h>
 
 #include <algorithm>
@@ -78,11 +81,6 @@ bool InBedtime(const Bedtime& bedtime, int minuteOfDay)
     return minuteOfDay >= bedtime.from || minuteOfDay < bedtime.to;  // across midnight
 }
 
-wxString ClockText(int minuteOfDay)
-{
-    return wxString::Format("%02d:%02d", minuteOfDay / 60, minuteOfDay % 60);
-}
-
 TimeLimits TimeLimits::Parse(const wxString& dailyMinutes, const wxString& bedtime)
 {
     return {ParseDailyMinutes(dailyMinutes), ParseBedtime(bedtime)};
@@ -127,27 +125,31 @@ TimeStatus DecideTime(const TimeLimits& limits, const DayUsage& usage, const Loc
 
 wxString TimeTodayText(std::int64_t usedSeconds, const TimeStatus& status)
 {
-    const auto minutes = [](std::int64_t count) { return wxString::Format(count == 1 ? "%lld minute" : "%lld minutes",
-                                                                          static_cast<long long>(count)); };
-    const wxString used = "Used today: " + minutes(usedSeconds / 60) + ". ";
+    const auto minutes = [](std::int64_t count) {
+        return wxString::Format(wxPLURAL("%s minute", "%s minutes", count), LocalNumber(count));
+    };
+    const wxString used = wxString::Format(_("Used today: %s."), minutes(usedSeconds / 60)) + " ";
     switch (status.closed) {
     case Closed::TimeUp:
-        return used + "Today's time is used up.";
+        return used + _("Today's time is used up.");
     case Closed::Bedtime:
-        return used + "It is bedtime.";
+        return used + _("It is bedtime.");
     case Closed::Unreachable:
-        return "The time kept safe on this computer cannot be reached now.";
+        return _("The time kept safe on this computer cannot be reached now.");
     case Closed::No:
         break;
     }
-    return used + (status.secondsLeft ? "Left today: " + minutes((*status.secondsLeft + 59) / 60) + "."
-                                      : wxString("No limit today."));
+    return used + (status.secondsLeft ? wxString::Format(_("Left today: %s."), minutes((*status.secondsLeft + 59) / 60))
+                                      : _("No limit today."));
 }
 
 wxString WhenOpenAgain(const TimeLimits& limits, Closed closed, const LocalTime& now)
 {
-    static const char* const kWeekdays[] = {"Monday", "Tuesday", "Wednesday", "Thursday",
-                                            "Friday", "Saturday", "Sunday"};
+    // Whole phrases, so that each language can say them its own way.
+    static const char* const kOnWeekday[] = {wxTRANSLATE("on Monday"),   wxTRANSLATE("on Tuesday"),
+                                             wxTRANSLATE("on Wednesday"), wxTRANSLATE("on Thursday"),
+                                             wxTRANSLATE("on Friday"),   wxTRANSLATE("on Saturday"),
+                                             wxTRANSLATE("on Sunday")};
     // The first moment from now on that neither a used or empty allowance
     // nor the bedtime holds browsing closed.
     for (int ahead = closed == Closed::TimeUp ? 1 : 0; ahead <= 7; ++ahead) {
@@ -159,19 +161,23 @@ wxString WhenOpenAgain(const TimeLimits& limits, Closed closed, const LocalTime&
             opens = limits.bedtime.bedtime->to;
         if (opens < (ahead == 0 ? now.secondOfDay / 60 : 0))
             continue;  // the bedtime ends tomorrow morning: looked at on the next day
-        const wxString at = opens > 0 ? " at " + ClockText(opens) : wxString();
+        const wxString clock = LocalClock(opens);
         if (ahead == 0)
-            return at.Mid(1);
-        return (ahead == 1 ? wxString("tomorrow") : "on " + wxString(kWeekdays[weekday])) + at;
+            return opens > 0 ? wxString::Format(_("at %s"), clock) : wxString();
+        if (ahead == 1)
+            return opens > 0 ? wxString::Format(_("tomorrow at %s"), clock) : _("tomorrow");
+        const wxString day = wxGetTranslation(kOnWeekday[weekday]);
+        // TRANSLATORS: a day ("on Monday"), then a time of day ("07:00").
+        return opens > 0 ? wxString::Format(_("%s at %s"), day, clock) : day;
     }
-    return "when a grown-up says so";
+    return _("when a grown-up says so");
 }
 
 wxArrayString MoreTimeTexts()
 {
     wxArrayString texts;
-    for (const char* text : {"15 more minutes today", "30 more minutes today", "60 more minutes today",
-                             "No limits for the rest of today"})
+    for (const wxString& text : {_("15 more minutes today"), _("30 more minutes today"), _("60 more minutes today"),
+                                 _("No limits for the rest of today")})
         texts.Add(text);
     return texts;
 }
@@ -219,12 +225,14 @@ std::optional<wxString> EndingNotes::Due(std::optional<std::int64_t> secondsLeft
         m_oneShown = false;
         if (std::exchange(m_fiveShown, true))
             return std::nullopt;
-        return wxString::Format("%d minutes left to play", int((*secondsLeft + 59) / 60));
+        const int minutes = int((*secondsLeft + 59) / 60);
+        return wxString::Format(wxPLURAL("%s minute left to play", "%s minutes left to play", minutes),
+                                LocalNumber(minutes));
     }
     if (*secondsLeft <= 0 || std::exchange(m_oneShown, true))
         return std::nullopt;
     m_fiveShown = true;
-    return wxString("1 minute left to play");
+    return wxString::Format(wxPLURAL("%s minute left to play", "%s minutes left to play", 1), LocalNumber(1));
 }
 
 UsageCounter::UsageCounter(DayUsage usage) : m_usage(std::move(usage))

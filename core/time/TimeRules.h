@@ -48,9 +48,6 @@ struct ParsedBedtime
 };
 ParsedBedtime ParseBedtime(const wxString& text);
 
-// "HH:MM" for a minute of the day.
-wxString ClockText(int minuteOfDay);
-
 // Whether the minute of the day falls in the bedtime.
 bool InBedtime(const Bedtime& bedtime, int minuteOfDay);
 

@@ -7,6 +7,7 @@
 
 #include <wx/datetime.h>
 #include <wx/fileconf.h>
+#include <wx/translation.h>
 
 #include <algorithm>
 #include <ctime>
@@ -41,7 +42,7 @@ DayUsage UsageIn(wxFileConfig& config, const wxString& group, wxString& problem)
         if (const auto count = WholeNumber(text, most))
             into = std::remove_reference_t<decltype(into)>(*count);
         else if (problem.empty())
-            problem = "the value of \"" + key + "\" is not valid";
+            problem = wxString::Format(_("the value of \"%s\" is not valid"), key);
     };
     // Two days' worth at most: the counter never adds more than a day has.
     value("Seconds", 2 * 86400, usage.seconds);
@@ -65,14 +66,14 @@ Records RecordsIn(wxFileConfig& config, const wxString& today, wxString& problem
         if (group == kOneDayGroup) {
             if (!config.Read("/" + group + "/Day", &usage.day) || !DayNumber(usage.day)) {
                 if (problem.empty())
-                    problem = "it names no day";
+                    problem = _("it names no day");
                 usage.day = today;
             }
         } else if (DayNumber(group)) {
             usage.day = group;
         } else {
             if (problem.empty())
-                problem = "\"" + group + "\" is not a day";
+                problem = wxString::Format(_("\"%s\" is not a day"), group);
             continue;
         }
         records[usage.day] = records.count(usage.day) ? MergeUsage(records[usage.day], usage) : usage;
@@ -143,7 +144,7 @@ std::optional<DayUsage> UsageFile::Load(const wxString& today)
     if (file.outcome == FileBytes::Outcome::Missing)
         return DayUsage{today};
     if (file.outcome == FileBytes::Outcome::Failed) {
-        m_problem = wxString::Format("The time-use file \"%s\" cannot be read (%s).", PathText(m_file), file.problem);
+        m_problem = wxString::Format(_("The time-use file \"%s\" cannot be read (%s)."), PathText(m_file), file.problem);
         return std::nullopt;
     }
 
@@ -153,12 +154,12 @@ std::optional<DayUsage> UsageFile::Load(const wxString& today)
     if (!problem.empty()) {
         fs::path kept;
         if (const int error = SetAsideDamaged(target, file.bytes, TextOf(records), kept))
-            m_report(wxString::Format("The time-use file \"%s\" is damaged (%s) and cannot be replaced (%s); "
-                                      "the time that could still be read is in use.",
+            m_report(wxString::Format(_("The time-use file \"%s\" is damaged (%s) and cannot be replaced (%s); "
+                                      "the time that could still be read is in use."),
                                       PathText(m_file), problem, ErrorText(error)));
         else
-            m_report(wxString::Format("The time-use file \"%s\" was damaged (%s). It has been kept as \"%s\", and "
-                                      "the time that could still be read is in use.",
+            m_report(wxString::Format(_("The time-use file \"%s\" was damaged (%s). It has been kept as \"%s\", and "
+                                      "the time that could still be read is in use."),
                                       PathText(m_file), problem, PathText(kept)));
     }
 
@@ -211,7 +212,7 @@ std::optional<DayUsage> UsageFile::Save(const DayUsage& usage)
         }
     }
     if (error) {
-        m_problem = wxString::Format("Today's time could not be saved to \"%s\" (%s).", PathText(m_file),
+        m_problem = wxString::Format(_("Today's time could not be saved to \"%s\" (%s)."), PathText(m_file),
                                      ErrorText(error));
         return std::nullopt;
     }

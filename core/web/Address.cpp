@@ -3,6 +3,7 @@
 #include "web/WebAddress.h"
 
 #include <wx/filename.h>
+#include <wx/translation.h>
 
 #include <gio/gio.h>
 
@@ -106,9 +107,9 @@ wxString TypedAddressProblem(const wxString& address)
         return {};
     const wxString opens = wxString::FromUTF8(read.Href());
     if (read.HasUserInfo())
-        return "it holds a name or password before \"@\": the browser would open " +
-               wxString::FromUTF8(read.HostInAddress());
+        return wxString::Format(_("it holds a name or password before \"@\": the browser would open %s"),
+                                wxString::FromUTF8(read.HostInAddress()));
     if (!SameHost(WrittenHost(full.utf8_string()), read))
-        return "the browser reads it as " + opens + ", another site than it seems to name";
+        return wxString::Format(_("the browser reads it as %s, another site than it seems to name"), opens);
     return {};
 }

@@ -1,12 +1,14 @@
 #include "web/GrownUpChoice.h"
 
+#include <wx/translation.h>
+
 wxArrayString GrownUpChoiceTexts()
 {
     wxArrayString texts;
-    texts.Add("Allow this site always");
-    texts.Add("Allow only this page (this address alone, until the program ends)");
-    texts.Add("Allow this site for today");
-    texts.Add("Keep it blocked");
+    texts.Add(_("Allow this site always"));
+    texts.Add(_("Allow only this page (this address alone, until the program ends)"));
+    texts.Add(_("Allow this site for today"));
+    texts.Add(_("Keep it blocked"));
     return texts;
 }
 

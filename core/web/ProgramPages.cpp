@@ -1,6 +1,9 @@
 #include "web/ProgramPages.h"
 
+#include "locale/LocalForms.h"
 #include "web/PagePolicy.h"
+
+#include <wx/translation.h>
 
 #include <glib.h>
 
@@ -35,17 +38,22 @@ const char* const kSandGlass =
     "</svg>";
 
 wxString FriendlyPage(const wxString& title, const wxString& heading, const wxString& text,
-                      const wxString& button = wxString(), const char* picture = kCloud)
+                      const wxString& buttons = wxString(), const char* picture = kCloud)
 {
-    return "<!DOCTYPE html><html lang='en'><head><meta charset='utf-8'><title>" + title + "</title><style>"
+    // Real buttons in a form: a screen reader names them as buttons, and
+    // Tab, Enter and Space reach them as in any window.
+    const wxString form = buttons.empty() ? wxString() : "<form>" + buttons + "</form>";
+    return "<!DOCTYPE html><html lang='" + TextLanguage() + "'><head><meta charset='utf-8'><title>" + title +
+           "</title><style>"
            "body { font-family: 'DejaVu Sans', Verdana, sans-serif; background: #eaf5ff; color: #223;"
            " text-align: center; margin: 0; padding-top: 1em; }"
            "h1 { color: #1f6fc2; font-size: 2.2em; margin: 0.2em 0 0.3em; }"
            "svg { height: 8em; width: auto; }"
            "p { font-size: 1.5em; margin: 0.3em 1em; }"
-           "a.big { display: inline-block; margin-top: 0.8em; padding: 0.6em 1.4em; font-size: 1.6em;"
-           " background: #1f6fc2; color: #fff; border-radius: 1em; text-decoration: none; }"
-           "</style></head><body>" + picture + "<h1>" + heading + "</h1><p>" + text + "</p>" + button +
+           "button.big { display: inline-block; margin: 0.8em 0.2em 0; padding: 0.6em 1.4em; font: inherit;"
+           " font-size: 1.6em; background: #1f6fc2; color: #fff; border: 0; border-radius: 1em; cursor: pointer; }"
+           "button.big:focus { outline: 0.2em solid #223; outline-offset: 0.15em; }"
+           "</style></head><body>" + picture + "<h1>" + heading + "</h1><p>" + text + "</p>" + form +
            "</body></html>";
 }
 
@@ -81,20 +89,37 @@ wxString HtmlText(const wxString& text)
     return html;
 }
 
+// A text in HTML whose hyphens never break a line ("grown-up").
+wxString UnbrokenHtml(const wxString& text)
+{
+    wxString html = HtmlText(text);
+    html.Replace("-", "&#8209;");
+    return html;
+}
+
+// A big button on the page that asks the program to run a command.
+wxString CommandButton(const wxString& command, const wxString& label)
+{
+    return "<button class='big' id='" + command + "' formaction='" + kCommandPrefix + command + "'>" +
+           UnbrokenHtml(label) + "</button>";
+}
+
 wxString TimeClosedPageHtml(bool bedtime, const wxString& query)
 {
     const wxString opens = HtmlText(QueryValue(query, "opens"));
-    const wxString ask = "<a class='big' id='ask' href='" + kCommandPrefix + AskCommand + "'>Ask a grown&#8209;up</a>";
-    const wxString when = opens.empty() ? wxString() : "You can play again <b>" + opens + "</b>.";
-    return bedtime ? FriendlyPage("Bedtime", "It's bedtime. Sleep well!", when, ask, kMoon)
-                   : FriendlyPage("Time's up", "That's all for today!", when, ask, kSandGlass);
+    const wxString ask = CommandButton(AskCommand, _("Ask a grown-up"));
+    const wxString when =
+        opens.empty() ? wxString() : wxString::Format(HtmlText(_("You can play again %s.")), "<b>" + opens + "</b>");
+    return bedtime ? FriendlyPage(HtmlText(_("Bedtime")), HtmlText(_("It's bedtime. Sleep well!")), when, ask, kMoon)
+                   : FriendlyPage(HtmlText(_("Time's up")), HtmlText(_("That's all for today!")), when, ask,
+                                  kSandGlass);
 }
 
 wxString BlockedSiteName(const wxString& query)
 {
     GUri* parsed = g_uri_parse(AddressIn(query).utf8_str(), G_URI_FLAGS_NONE, nullptr);
     const char* host = parsed ? g_uri_get_host(parsed) : nullptr;
-    const wxString name = HtmlText(wxString::FromUTF8(host && *host ? host : "this site"));
+    const wxString name = HtmlText((host && *host ? wxString::FromUTF8(host) : _("this site")));
     if (parsed)
         g_uri_unref(parsed);
     return name;
@@ -102,10 +127,10 @@ wxString BlockedSiteName(const wxString& query)
 
 wxString BlockedPageHtml(const wxString& query)
 {
-    return FriendlyPage("Not on your list", "This site is not on your list.",
-                        "<b>" + BlockedSiteName(query) + "</b> is not one of the sites a grown&#8209;up chose for you.",
-                        "<a class='big' id='back' href='" + kCommandPrefix + BackCommand + "'>Go back</a> "
-                        "<a class='big' id='ask' href='" + kCommandPrefix + AskCommand + "'>Ask a grown&#8209;up</a>");
+    return FriendlyPage(HtmlText(_("Not on your list")), HtmlText(_("This site is not on your list.")),
+                        wxString::Format(UnbrokenHtml(_("%s is not one of the sites a grown-up chose for you.")),
+                                         "<b>" + BlockedSiteName(query) + "</b>"),
+                        CommandButton(BackCommand, _("Go back")) + " " + CommandButton(AskCommand, _("Ask a grown-up")));
 }
 
 } // namespace
@@ -151,18 +176,20 @@ wxString ProgramPageHtml(const wxString& uri)
     if (name == TimesUpPage || name == BedtimePage)
         return TimeClosedPageHtml(name == BedtimePage, page.AfterFirst('?'));
     if (name == PausedPage)
-        return FriendlyPage("A little break", "Let's take a little break.", "Browsing will be back soon.",
-                            "<a class='big' id='ask' href='" + kCommandPrefix + AskCommand + "'>Ask a grown&#8209;up</a>");
+        return FriendlyPage(HtmlText(_("A little break")), HtmlText(_("Let's take a little break.")),
+                            HtmlText(_("Browsing will be back soon.")), CommandButton(AskCommand, _("Ask a grown-up")));
     if (name == CrashedPage)
-        return FriendlyPage("Oops! This page stopped working", "Oops! This page stopped working.",
-                            "Ask a grown-up for help, or press Ctrl and H together to see the help page.");
+        return FriendlyPage(HtmlText(_("Oops! This page stopped working")),
+                            HtmlText(_("Oops! This page stopped working.")),
+                            HtmlText(_("Ask a grown-up for help, or press Ctrl and H together to see the help page.")));
     if (name == UnresponsivePage)
-        return FriendlyPage("This page is stuck", "This page is stuck.", "Let's go back to the start.",
-                            "<a class='big' id='start' href='" + kCommandPrefix + StartCommand + "'>Go to the start</a>");
+        return FriendlyPage(HtmlText(_("This page is stuck")), HtmlText(_("This page is stuck.")),
+                            HtmlText(_("Let's go back to the start.")), CommandButton(StartCommand, _("Go to the start")));
     return wxString();
 }
 
 wxString ProgramCommandOf(const wxString& uri)
 {
-    return uri.StartsWith(kCommandPrefix) ? uri.Mid(kCommandPrefix.length()) : wxString();
+    // A button's form adds an empty query: "skyquill://command/start?".
+    return uri.StartsWith(kCommandPrefix) ? uri.Mid(kCommandPrefix.length()).BeforeFirst('?') : wxString();
 }

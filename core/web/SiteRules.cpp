@@ -5,6 +5,7 @@
 
 #include <gio/gio.h>
 #include <wx/tokenzr.h>
+#include <wx/translation.h>
 
 #include <algorithm>
 #include <optional>
@@ -123,10 +124,10 @@ SiteRule ParseSiteRule(const wxString& text)
         rule.scheme = Owned(g_ascii_strdown(rest.substr(0, schemeEnd).c_str(), -1));
         rest.erase(0, schemeEnd + 3);
         if (rule.scheme != "http" && rule.scheme != "https")
-            return Invalid(rule, "only http and https addresses can be allowed");
+            return Invalid(rule, _("only http and https addresses can be allowed"));
     }
     if (rest.empty())
-        return Invalid(rule, "it names no site");
+        return Invalid(rule, _("it names no site"));
 
     rule.subdomains = !rule.exact;
     if (!rule.exact && rest.starts_with("*.")) {
@@ -144,10 +145,10 @@ SiteRule ParseSiteRule(const wxString& text)
     if (const wxString problem = TypedAddressProblem(address); !problem.empty())
         return Invalid(rule, problem);
     if (!read.query.empty() || !read.fragment.empty())
-        return Invalid(rule, "a rule holds no \"?\" or \"#\"");
+        return Invalid(rule, _("a rule holds no \"?\" or \"#\""));
     rule.host = CanonicalHost(read.host);
     if (rule.host.empty())
-        return Invalid(rule, "the site's name is not valid");
+        return Invalid(rule, _("the site's name is not valid"));
     if (g_hostname_is_ip_address(rule.host.c_str()))
         rule.subdomains = false;
     if (rule.exact) {
@@ -157,7 +158,7 @@ SiteRule ParseSiteRule(const wxString& text)
         rule.path = read.path;
     } else {
         if (!DecodePath(read.path.c_str(), rule.path))
-            return Invalid(rule, "its path holds %2F or %00");
+            return Invalid(rule, _("its path holds %2F or %00"));
         // A port written as the scheme's default still names that port.
         rule.port = read.writtenPort;
     }
@@ -198,7 +199,7 @@ void SiteRules::Add(SiteRule rule)
     // Beyond the limit a rule is still shown, but as not valid.
     if (rule.valid && m_valid >= MaxRules) {
         rule.valid = false;
-        rule.problem = wxString::Format("only the first %zu rules count", MaxRules);
+        rule.problem = wxString::Format(_("only the first %zu rules count"), MaxRules);
     }
     if (rule.valid) {
         ++m_valid;

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include <wx/translation.h>
+
 namespace {
 
 bool IsAsciiAlpha(char c)
@@ -266,7 +268,7 @@ bool ReadHost(std::string_view written, WebAddress& address)
             return false;
         const auto ipv6 = IPv6Address(written.substr(1, written.size() - 2));
         if (!ipv6) {
-            address.problem = "its IPv6 address is not valid";
+            address.problem = _("its IPv6 address is not valid");
             return false;
         }
         address.host = *ipv6;
@@ -274,13 +276,14 @@ bool ReadHost(std::string_view written, WebAddress& address)
     }
     const std::string ascii = HostNameToAscii(PercentDecoded(written));
     if (ascii.empty()) {
-        address.problem = "the site's name \"" + wxString::FromUTF8(std::string(written)) + "\" is not a valid name";
+        address.problem = wxString::Format(_("the site's name \"%s\" is not a valid name"),
+                                           wxString::FromUTF8(std::string(written)));
         return false;
     }
     for (char c : ascii)
         if (ForbiddenInDomain(c)) {
-            address.problem = "the site's name holds \"" + wxString::FromUTF8(std::string(1, c)) +
-                              "\", which no name can hold";
+            address.problem = wxString::Format(_("the site's name holds \"%s\", which no name can hold"),
+                                               wxString::FromUTF8(std::string(1, c)));
             return false;
         }
     if (!EndsInANumber(ascii)) {
@@ -289,7 +292,7 @@ bool ReadHost(std::string_view written, WebAddress& address)
     }
     const auto ipv4 = IPv4Address(ascii);
     if (!ipv4) {
-        address.problem = "\"" + wxString::FromUTF8(ascii) + "\" ends in a number but is no IP address";
+        address.problem = wxString::Format(_("\"%s\" ends in a number but is no IP address"), wxString::FromUTF8(ascii));
         return false;
     }
     address.host = *ipv4;
@@ -298,7 +301,7 @@ bool ReadHost(std::string_view written, WebAddress& address)
 
 bool ReadPort(std::string_view written, WebAddress& address)
 {
-    address.problem = "the port is not a number from 0 to 65535";
+    address.problem = _("the port is not a number from 0 to 65535");
     long port = 0;
     for (char c : written) {
         if (c < '0' || c > '9')
@@ -385,10 +388,10 @@ WebAddress ReadWebAddress(std::string_view text)
     while (colon < s.size() && IsSchemeChar(s[colon]))
         ++colon;
     if (colon == 0 || colon == s.size() || s[colon] != ':' || !IsAsciiAlpha(s[0]))
-        return Failed(address, "it is no web address");
+        return Failed(address, _("it is no web address"));
     address.scheme = Lowered(s.substr(0, colon));
     if (address.scheme != "http" && address.scheme != "https")
-        return Failed(address, "it is no web address");
+        return Failed(address, _("it is no web address"));
 
     // Any run of slashes, either way, then the authority up to the path, query or fragment.
     const size_t authorityStart = std::min(s.find_first_not_of("/\\", colon + 1), s.size());
@@ -411,9 +414,9 @@ WebAddress ReadWebAddress(std::string_view text)
         portText = authority.substr(hostEnd + 1);
     }
     if (hostText.empty())
-        return Failed(address, "it names no site");
+        return Failed(address, _("it names no site"));
     if (!ReadHost(hostText, address))
-        return Failed(address, address.problem.empty() ? wxString("the site's name is not valid") : address.problem);
+        return Failed(address, address.problem.empty() ? _("the site's name is not valid") : address.problem);
     if (!ReadPort(portText, address))
         return Failed(address, address.problem);
 
@@ -434,7 +437,7 @@ WebAddress ReadWebAddress(std::string_view text)
     std::unique_ptr<GUri, void (*)(GUri*)> uri(g_uri_parse(site.c_str(), G_URI_FLAGS_NONE, nullptr), g_uri_unref);
     if (!uri || Lowered(g_uri_get_host(uri.get()) ? g_uri_get_host(uri.get()) : "") != address.host ||
         g_uri_get_port(uri.get()) != address.EffectivePort())
-        return Failed(address, "the site's name is not one this program can read");
+        return Failed(address, _("the site's name is not one this program can read"));
     address.ok = true;
     return address;
 }

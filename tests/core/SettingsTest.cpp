@@ -95,6 +95,42 @@ TEST_F(SettingsTest, TheAllowedSitesModeIsOnOnlyWhenTheKeySaysSo)
     EXPECT_NE(ReadSettingsFile().find("OnlyAllowedSites=1"), std::string::npos) << ReadSettingsFile();
 }
 
+TEST_F(SettingsTest, SafeSearchIsOnUnlessTheKeySaysZeroAndTheAdministratorCanLockIt)
+{
+    const struct { const char* file; const char* system; bool on; bool locked; } cases[] = {
+        {"[Settings]\n", "", true, false},
+        {"[Settings]\nSafeSearch=0\n", "", false, false},
+        {"[Settings]\nSafeSearch = 0 \n", "", false, false},
+        {"[Settings]\nSafeSearch=1\n", "", true, false},
+        {"[Settings]\nSafeSearch=\n", "", true, false},
+        {"[Settings]\nSafeSearch=off\n", "", true, false},  // only a plain 0 turns it off
+        {"[Settings]\n", "[Settings]\nSafeSearch=0\n", false, false},  // the administrator's default
+        {"[Settings]\nSafeSearch=0\n", "[Settings]\nSafeSearch=1\n[Locked]\nSafeSearch=1\n", true, true},
+        {"[Settings]\nSafeSearch=0\n", "[Locked]\nSafeSearch=1\n", true, true},  // locked to the built-in value
+        {"[Settings]\nSafeSearch=0\n", "[Settings\n", false, false},  // the user's own file alone counts
+        {"\xff\xfe[Settings]\nParental=x\n", "", true, false},  // damaged: the built-in value
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " / " + c.system);
+        WriteSettingsFile(c.file);
+        WriteSystemSettingsFile(c.system);
+        const SavedSettings saved = Settings::ForCurrentUser().Read();
+        EXPECT_EQ(saved.SafeSearch(), c.on);
+        EXPECT_EQ(saved.Loaded().SafeSearch, c.on);
+        EXPECT_EQ(saved.Locked(modSettings::SafeSearchKey), c.locked);
+    }
+
+    WriteSystemSettingsFile("");
+    const Settings settings = Settings::ForCurrentUser();
+    ASSERT_TRUE(settings.SetSafeSearch(false));
+    EXPECT_NE(ReadSettingsFile().find("SafeSearch=0"), std::string::npos) << ReadSettingsFile();
+    EXPECT_FALSE(settings.Read().SafeSearch());
+    settings.Reset();
+    EXPECT_FALSE(settings.Read().SafeSearch()) << "the Default command is about the links";
+    ASSERT_TRUE(settings.SetSafeSearch(true));
+    EXPECT_TRUE(settings.Read().SafeSearch());
+}
+
 TEST_F(SettingsTest, WhatTheParentMayNotLoosenIsWhatTheAdministratorLocksOrEverythingWhileUnreadable)
 {
     WriteSystemSettingsFile("[Settings]\nAllowedSites=school.example\n[Locked]\nAllowedSites=1\nDailyMinutes=yes\n");
@@ -155,6 +191,7 @@ TEST_F(SettingsTest, TheKeyTableHoldsEveryKeyTheProgramWritesAndNoOther)
     settings.SetDailyMinutes("1");
     settings.SetBedtime("a");
     settings.SetKeepActivityDays(1);
+    settings.SetSafeSearch(false);
 
     std::set<wxString> written;
     std::istringstream file(ReadSettingsFile());

@@ -65,7 +65,7 @@ TEST_F(GuardedChildTest, TheChildsFilesMovedIntoTheGuardAndAnotherAccountGetsNon
     EXPECT_EQ(child->Probe({"parent", "Owl 7", "VisitsOn", "('" + Today() + "',)"}), "(0, 0)\n([],)");
 
     // Nor can any account read the guard's files.
-    for (TestAccount* account : {child.get(), other.get()}) {
+    for (GuardTestAccount* account : {child.get(), other.get()}) {
         EXPECT_NE(account->Run({"cat", guard->Database().string()}), 0) << account->Name();
         EXPECT_NE(account->Run({"ls", guard->StateDir().string()}), 0) << account->Name();
     }

@@ -13,8 +13,8 @@ void GuardTest::SetUp()
         GTEST_SKIP() << "the guard's tests make accounts of their own, which needs root";
     guard = std::make_unique<PrivateGuard>();
     ASSERT_TRUE(guard->Ready()) << guard->Problem();
-    child = std::make_unique<TestAccount>("sqchild");
-    other = std::make_unique<TestAccount>("sqother");
+    child = std::make_unique<GuardTestAccount>("sqchild");
+    other = std::make_unique<GuardTestAccount>("sqother");
     ASSERT_TRUE(child->Made() && other->Made()) << "useradd failed";
 }
 
@@ -44,7 +44,7 @@ std::string GuardTest::Today()
     return LocalTimeAt(std::time(nullptr)).day.utf8_string();
 }
 
-std::int64_t GuardTest::UsedSeconds(const TestAccount& account)
+std::int64_t GuardTest::UsedSeconds(const GuardTestAccount& account)
 {
     // The time's fourth field, after the day, the weekday and the second of the day.
     const std::string time = account.Probe({"call", "GetTime"});

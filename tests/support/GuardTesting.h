@@ -31,11 +31,11 @@ protected:
     static std::string Today();
 
     // The seconds used today, as the guard tells the account.
-    static std::int64_t UsedSeconds(const TestAccount& account);
+    static std::int64_t UsedSeconds(const GuardTestAccount& account);
 
     std::unique_ptr<PrivateGuard> guard;
-    std::unique_ptr<TestAccount> child;
-    std::unique_ptr<TestAccount> other;
+    std::unique_ptr<GuardTestAccount> child;
+    std::unique_ptr<GuardTestAccount> other;
 };
 
 // The child guarded from the start.

@@ -1,13 +1,15 @@
 #include "support/LoopbackServer.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <cctype>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
 
-LoopbackServer::LoopbackServer(const char* loopbackAddress) : m_address(loopbackAddress)
+LoopbackServer::LoopbackServer(const char* loopbackAddress, int port) : m_address(loopbackAddress)
 {
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
@@ -15,7 +17,9 @@ LoopbackServer::LoopbackServer(const char* loopbackAddress) : m_address(loopback
     // Only the loopback range: tests never reach past this machine.
     if (::inet_pton(AF_INET, loopbackAddress, &address.sin_addr) != 1 || (ntohl(address.sin_addr.s_addr) >> 24) != 127)
         throw std::runtime_error("not a loopback address");
-    address.sin_port = 0;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    const int reuse = 1;
+    ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(m_listener, 16) != 0)
         throw std::runtime_error("cannot listen on " + m_address);
@@ -68,6 +72,12 @@ int LoopbackServer::RequestsStartingWith(const std::string& prefix) const
     return count;
 }
 
+std::vector<LoopbackServer::Received> LoopbackServer::ReceivedRequests() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_received;
+}
+
 void LoopbackServer::AcceptLoop()
 {
     while (!m_stop) {
@@ -102,9 +112,24 @@ void LoopbackServer::Answer(int client)
     const size_t pathStart = request.find(' ') + 1;
     std::string path = request.substr(pathStart, request.find(' ', pathStart) - pathStart);
     std::string status = "404 Not Found", type = "text/plain", body = "not found", location;
+    Received received{{}, path, {}};
+    for (size_t line = request.find("\r\n") + 2; line < request.find("\r\n\r\n") + 2;) {
+        const size_t end = request.find("\r\n", line);
+        const std::string header = request.substr(line, end - line);
+        line = end + 2;
+        const size_t colon = header.find(':');
+        if (colon == std::string::npos)
+            continue;
+        std::string name = header.substr(0, colon);
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        const size_t value = header.find_first_not_of(' ', colon + 1);
+        received.headers[name] = value == std::string::npos ? std::string() : header.substr(value);
+    }
+    received.host = received.headers["host"];
     {
         std::lock_guard lock(m_mutex);
         ++m_requests[path];
+        m_received.push_back(received);
         if (const auto page = m_pages.find(path); page != m_pages.end()) {
             status = "200 OK";
             type = page->second.first;

@@ -15,7 +15,8 @@
 class LoopbackServer
 {
 public:
-    explicit LoopbackServer(const char* address = "127.0.0.1");
+    // port 0: any free one.
+    explicit LoopbackServer(const char* address = "127.0.0.1", int port = 0);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -34,6 +35,16 @@ public:
     // Requests whose path (with its query) starts so.
     int RequestsStartingWith(const std::string& prefix) const;
 
+    // Every request as it arrived, oldest first: its Host header, its path
+    // with the query, and its headers by lower-case name.
+    struct Received
+    {
+        std::string host;
+        std::string path;
+        std::map<std::string, std::string> headers;
+    };
+    std::vector<Received> ReceivedRequests() const;
+
 private:
     void AcceptLoop();
     void Answer(int client);
@@ -46,6 +57,7 @@ private:
     std::map<std::string, std::pair<std::string, std::string>> m_pages;
     std::map<std::string, std::string> m_redirects;
     std::map<std::string, int> m_requests;
+    std::vector<Received> m_received;
     std::vector<std::thread> m_workers;
     std::thread m_acceptor;
 };

@@ -165,33 +165,7 @@ int PrivateGuard::Command(const std::string& command, const std::string& user) c
                    nullptr);
 }
 
-TestAccount::TestAccount(const std::string& stem)
-{
-    m_name = stem + std::to_string(::getpid() % 100000);
-    if (Capture("useradd --create-home --shell /bin/sh " + Quoted(m_name) + " 2>/dev/null", nullptr) != 0)
-        return;
-    const passwd* entry = ::getpwnam(m_name.c_str());
-    if (!entry)
-        return;
-    m_uid = entry->pw_uid;
-    m_gid = entry->pw_gid;
-    m_home = entry->pw_dir;
-}
-
-TestAccount::~TestAccount()
-{
-    if (!Made())
-        return;
-    // The tests end what they started; the engine's helpers may take a moment to follow.
-    for (int tries = 0; tries < 50; ++tries) {
-        if (Capture("userdel --remove " + Quoted(m_name) + " 2>/dev/null", nullptr) == 0)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    Capture("userdel --force --remove " + Quoted(m_name) + " 2>/dev/null", nullptr);
-}
-
-void TestAccount::WriteFile(const fs::path& file, const std::string& text) const
+void GuardTestAccount::WriteFile(const fs::path& file, const std::string& text) const
 {
     Run({"mkdir", "-p", file.parent_path().string()});
     // Copied by the account from a file of the test's own.
@@ -202,26 +176,26 @@ void TestAccount::WriteFile(const fs::path& file, const std::string& text) const
     fs::remove(staged);
 }
 
-std::vector<std::string> TestAccount::Environment() const
+std::vector<std::string> GuardTestAccount::Environment() const
 {
-    std::vector<std::string> variables = {"HOME=" + m_home.string(), "USER=" + m_name, "LOGNAME=" + m_name,
+    std::vector<std::string> variables = {"HOME=" + Home().string(), "USER=" + Name(), "LOGNAME=" + Name(),
                                           "PATH=/usr/local/bin:/usr/bin:/bin"};
     for (const char* name : {"DBUS_SYSTEM_BUS_ADDRESS", "DISPLAY", "LANG", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
         if (const char* value = std::getenv(name))
             variables.push_back(std::string(name) + "=" + value);
-    variables.push_back("XAUTHORITY=" + (m_home / ".Xauthority").string());
+    variables.push_back("XAUTHORITY=" + (Home() / ".Xauthority").string());
     // No session bus: GLib would start one for the account that outlives the test.
     variables.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/session-bus");
     return variables;
 }
 
-std::vector<std::string> TestAccount::AsAccount() const
+std::vector<std::string> GuardTestAccount::AsAccount() const
 {
-    return {"setpriv", "--reuid=" + std::to_string(m_uid), "--regid=" + std::to_string(m_gid), "--init-groups",
-            "--reset-env", "--", "env"};
+    return {"setpriv", "--reuid=" + std::to_string(m_account.Uid()), "--regid=" + std::to_string(m_account.Gid()),
+            "--init-groups", "--reset-env", "--", "env"};
 }
 
-int TestAccount::Run(const std::vector<std::string>& command, std::string* output) const
+int GuardTestAccount::Run(const std::vector<std::string>& command, std::string* output) const
 {
     std::string line;
     for (const std::string& part : AsAccount())
@@ -233,7 +207,7 @@ int TestAccount::Run(const std::vector<std::string>& command, std::string* outpu
     return Capture(line + "2>/dev/null", output);
 }
 
-std::string TestAccount::Probe(const std::vector<std::string>& arguments) const
+std::string GuardTestAccount::Probe(const std::vector<std::string>& arguments) const
 {
     std::vector<std::string> command = {SKYQUILL_GUARD_PROBE};
     command.insert(command.end(), arguments.begin(), arguments.end());
@@ -244,7 +218,7 @@ std::string TestAccount::Probe(const std::vector<std::string>& arguments) const
     return output;
 }
 
-void TestAccount::AllowDisplay() const
+void GuardTestAccount::AllowDisplay() const
 {
     const char* display = std::getenv("DISPLAY");
     if (!display)
@@ -252,6 +226,6 @@ void TestAccount::AllowDisplay() const
     const fs::path cookie = fs::temp_directory_path() / ("skyquill-cookie-" + std::to_string(::getpid()));
     Capture("xauth extract " + Quoted(cookie.string()) + " " + Quoted(display) + " 2>/dev/null", nullptr);
     fs::permissions(cookie, fs::perms(0644));
-    Run({"xauth", "-q", "-f", (m_home / ".Xauthority").string(), "merge", cookie.string()});
+    Run({"xauth", "-q", "-f", (Home() / ".Xauthority").string(), "merge", cookie.string()});
     fs::remove(cookie);
 }

@@ -7,6 +7,8 @@
 // guard with a state folder of the test's own; DBUS_SYSTEM_BUS_ADDRESS
 // pointing at that bus while it lives.
 
+#include "support/TestAccount.h"
+
 #include <sys/types.h>
 
 #include <filesystem>
@@ -50,30 +52,24 @@ private:
     pid_t m_guard = -1;
 };
 
-// An ordinary account for the test, made with useradd and removed with its
-// home when the test ends.
-class TestAccount
+// A test account as the guard's tests use it: programs run as it (setpriv,
+// so that the pid is the program's own) with the test's bus and display,
+// and files written as it.
+class GuardTestAccount
 {
 public:
-    explicit TestAccount(const std::string& stem);
-    ~TestAccount();
-    TestAccount(const TestAccount&) = delete;
-    TestAccount& operator=(const TestAccount&) = delete;
+    explicit GuardTestAccount(const std::string& stem) : m_account(stem) {}
 
-    bool Made() const { return m_uid != uid_t(-1); }
-    const std::string& Name() const { return m_name; }
-    uid_t Uid() const { return m_uid; }
-    gid_t Gid() const { return m_gid; }
-    const std::filesystem::path& Home() const { return m_home; }
+    bool Made() const { return m_account.Ok() && !m_account.Name().empty(); }
+    const std::string& Name() const { return m_account.Name(); }
+    const std::filesystem::path& Home() const { return m_account.Home(); }
     // "~/.config/Tovia Skyquill" of the account.
-    std::filesystem::path ProgramFolder() const { return m_home / ".config" / "Tovia Skyquill"; }
+    std::filesystem::path ProgramFolder() const { return Home() / ".config" / "Tovia Skyquill"; }
 
     // Writes a file the account owns, making its folders as the account would.
     void WriteFile(const std::filesystem::path& file, const std::string& text) const;
 
-    // Runs the command as the account (setpriv, so that the pid is the
-    // command's own) with the bus and the display of the test; its standard
-    // output in output, its exit status returned.
+    // Runs the command as the account; its standard output in output, its exit status returned.
     int Run(const std::vector<std::string>& command, std::string* output = nullptr) const;
 
     // Calls the guard as the account through guard-probe; its output.
@@ -87,8 +83,5 @@ public:
     void AllowDisplay() const;
 
 private:
-    std::string m_name;
-    uid_t m_uid = uid_t(-1);
-    gid_t m_gid = gid_t(-1);
-    std::filesystem::path m_home;
+    TestAccount m_account;
 };

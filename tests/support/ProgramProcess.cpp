@@ -1,11 +1,14 @@
 #include "support/ProgramProcess.h"
 
+#include "support/Processes.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
 #include <signal.h>
 #include <spawn.h>
@@ -59,7 +62,9 @@ int Run(const std::string& command)
 
 } // namespace
 
-ProgramProcess::ProgramProcess(const std::filesystem::path& home)
+ProgramProcess::ProgramProcess(const std::filesystem::path& home) : ProgramProcess(home, Options{}) {}
+
+ProgramProcess::ProgramProcess(const std::filesystem::path& home, const Options& options)
 {
     std::vector<std::string> variables;
     for (char** variable = environ; *variable; ++variable) {
@@ -68,17 +73,33 @@ ProgramProcess::ProgramProcess(const std::filesystem::path& home)
             !entry.starts_with("XDG_DATA_HOME="))
             variables.push_back(entry);
     }
-    variables.push_back("HOME=" + home.string());
-    variables.push_back("XDG_CONFIG_HOME=" + (home / ".config").string());
-    variables.push_back("XDG_DATA_HOME=" + (home / ".local/share").string());
+    std::vector<std::string> own = {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / ".config").string(),
+                                    "XDG_DATA_HOME=" + (home / ".local/share").string()};
+    own.insert(own.end(), options.environment.begin(), options.environment.end());
+    variables.insert(variables.end(), own.begin(), own.end());
     std::vector<char*> envp;
     for (auto& entry : variables)
         envp.push_back(entry.data());
     envp.push_back(nullptr);
 
-    std::string program = SKYQUILL_EXECUTABLE;
-    char* argv[] = {program.data(), nullptr};
-    ::posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv, envp.data());
+    // Another user's session resets the home: the variables come again after it.
+    std::vector<std::string> command = options.runAs;
+    if (!command.empty()) {
+        command.push_back("/usr/bin/env");
+        command.insert(command.end(), own.begin(), own.end());
+    }
+    command.push_back(SKYQUILL_EXECUTABLE);
+    std::vector<char*> argv;
+    for (auto& argument : command)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t files;
+    ::posix_spawn_file_actions_init(&files);
+    if (!options.errors.empty())
+        ::posix_spawn_file_actions_addopen(&files, 2, options.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::posix_spawn(&m_pid, argv[0], &files, nullptr, argv.data(), envp.data());
+    ::posix_spawn_file_actions_destroy(&files);
 }
 
 ProgramProcess::ProgramProcess(const std::vector<std::string>& command)
@@ -92,10 +113,14 @@ ProgramProcess::ProgramProcess(const std::vector<std::string>& command)
 
 ProgramProcess::~ProgramProcess()
 {
-    if (m_pid > 0) {
-        ::kill(m_pid, SIGKILL);
-        ::waitpid(m_pid, nullptr, 0);
-    }
+    if (m_pid <= 0)
+        return;
+    // The program may run under another command (runuser, a sandbox): everything
+    // started under the process goes, each by its id, the deepest first.
+    const std::vector<int> tree = ProcessTree(m_pid);
+    for (auto pid = tree.rbegin(); pid != tree.rend(); ++pid)
+        ::kill(*pid, SIGKILL);
+    ::waitpid(m_pid, nullptr, 0);
 }
 
 unsigned long ProgramProcess::WaitForWindow(const wxString& caption, int timeoutMs) const

@@ -12,10 +12,21 @@
 class ProgramProcess
 {
 public:
+    struct Options
+    {
+        std::vector<std::string> runAs;        // what the command starts with (TestAccount::RunAs()), or nothing
+        std::vector<std::string> environment;  // more variables, NAME=VALUE
+        std::filesystem::path errors;          // a file for its standard error; empty: the tests' own
+    };
+
     explicit ProgramProcess(const std::filesystem::path& home);
     // The program started by a command of the test's own (as another account,
     // with an environment of its own), whose last word is the program.
     explicit ProgramProcess(const std::vector<std::string>& command);
+    ProgramProcess(const std::filesystem::path& home, const Options& options);
+
+    // The process started: the program, or what runs it as another user.
+    int Pid() const { return m_pid; }
     ~ProgramProcess();  // kills the program if it is still running
 
     // Waits for a top-level window with exactly this caption; returns its X id or 0.

@@ -26,6 +26,10 @@ class CancelStrayDialogs : public wxModalDialogHook
 protected:
     int Enter(wxDialog* dialog) override
     {
+        // A machine where the engine's sandbox cannot run says so once to the
+        // parent, whatever the test; the sandbox's own tests look for it.
+        if (dialog->GetTitle() == "Web pages without their sandbox")
+            return wxID_OK;
         ADD_FAILURE() << "Unexpected modal dialog \"" << dialog->GetTitle().utf8_str().data() << "\"";
         return wxID_CANCEL;
     }

@@ -28,9 +28,10 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        if (cacheUnusable) {
-            std::filesystem::create_directories(Home() / ".cache");
-            WriteWholeFile(Home() / ".cache" / "Tovia Skyquill", "a file where the program's cache folder would be");
+        if (storeUnusable) {
+            std::filesystem::create_directories(Home() / ".local/share");
+            WriteWholeFile(Home() / ".local/share" / "Tovia Skyquill",
+                           "a file where the program's data folder would be");
         }
         blocked.Serve("/page.html", "<html><head><title>Elsewhere</title></head><body>away</body></html>");
         const std::string away = blocked.Url("/page.html").utf8_string();
@@ -52,7 +53,7 @@ protected:
         window = &TheProgram().Browser();
         window->Show();
         ASSERT_TRUE(CaptionBecomes(Caption("Start")));
-        if (!cacheUnusable)
+        if (!storeUnusable)
             ASSERT_TRUE(FilterInForce());
     }
 
@@ -71,13 +72,13 @@ protected:
     LoopbackServer allowed;
     LoopbackServer blocked{"127.0.0.2"};
     frmBrowser* window = nullptr;
-    bool cacheUnusable = false;  // set before SetUp: the engine's filters cannot be kept in the cache
+    bool storeUnusable = false;  // set before SetUp: the engine's filters cannot be kept in the program's data folder
 };
 
-class AllowedSitesWithoutCacheTest : public AllowedSitesTest
+class AllowedSitesWithoutStoreTest : public AllowedSitesTest
 {
 protected:
-    AllowedSitesWithoutCacheTest() { cacheUnusable = true; }
+    AllowedSitesWithoutStoreTest() { storeUnusable = true; }
 };
 
 TEST_F(AllowedSitesTest, AnAllowedSiteOpensAndABlockedOneShowsTheBlockPageWithoutBeingAsked)
@@ -245,7 +246,7 @@ TEST_F(AllowedSitesTest, AnEncodedSeparatorBelowAnAllowedPathIsNeverRequested)
 
 TEST_F(AllowedSitesTest, OnlyTheFilterOfTheRulesInForceIsKept)
 {
-    const std::filesystem::path store = Home() / ".cache" / "Tovia Skyquill" / "filters";
+    const std::filesystem::path store = Home() / ".local/share" / "Tovia Skyquill" / "filters";
     const auto compiled = [&] {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(store))
@@ -262,7 +263,7 @@ TEST_F(AllowedSitesTest, OnlyTheFilterOfTheRulesInForceIsKept)
         << "left: " << ::testing::PrintToString(compiled());
 }
 
-TEST_F(AllowedSitesWithoutCacheTest, ABlockedLinkStillShowsTheBlockPageAndIsRecorded)
+TEST_F(AllowedSitesWithoutStoreTest, ABlockedLinkStillShowsTheBlockPageAndIsRecorded)
 {
     EXPECT_TRUE(FilterInForce());
     ClickElement("away");

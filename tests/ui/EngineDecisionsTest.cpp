@@ -6,6 +6,8 @@
 #include "support/UiTesting.h"
 #include "web/PagePolicy.h"
 #include "browser/WebBrowser.h"
+#include "support/Processes.h"
+#include "web/SandboxCheck.h"
 
 #include <wx/frame.h>
 #include <wx/webview.h>
@@ -16,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -68,7 +71,7 @@ const std::map<std::string, SignalDecision> kContextSignals = {
     {"download-started", {Role::Refused, PageRequest::Download}},
     {"user-message-received", {Role::Refused, PageRequest::MessageToProgram}},
     {"automation-started", {Role::Notice, {}}},  // automation is not allowed, so it never starts
-    {"initialize-web-extensions", {Role::Notice, {}}},
+    {"initialize-web-extensions", {Role::Decided, {}}},  // each page's process gets the request hook's setting
     {"initialize-notification-permissions", {Role::Notice, {}}},  // every request is refused anyway
 };
 
@@ -193,6 +196,25 @@ TEST_F(EngineDecisionsTest, EverySignalOfThePagesContentIsDecidedAndThePageReach
         "String(!!(window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.skyquillMedia))",
         &reached));
     EXPECT_EQ(reached, "false") << "the handler is the program's world's alone";
+}
+
+// Beside its signals and switches, the engine runs each page's process with
+// two guards of the program's: the sandbox and the request hook.
+TEST_F(EngineDecisionsTest, PagesProcessesRunInTheSandboxWhereItCanRunAndWithTheRequestHook)
+{
+    WebKitWebContext* context = webkit_web_view_get_context(view);
+    const bool on = webkit_web_context_get_sandbox_enabled(context);
+    const wxString problem = WebBrowser::SandboxProblem();
+    EXPECT_EQ(on, problem.empty()) << problem;
+    // Where bubblewrap runs, only a screen readers' bus that is gone keeps it off.
+    if (CheckSandbox().usable)
+        EXPECT_TRUE(on || problem.Contains("screen readers' bus")) << problem;
+
+    std::vector<int> pages;
+    EXPECT_TRUE(RunUntil([&] { return !(pages = PageProcessesUnder(::getpid())).empty(); }, 10000))
+        << "the page's process loaded the request hook";
+    for (const int page : pages)
+        EXPECT_EQ(CommandOf(ParentOf(page)).ends_with("/bwrap"), on) << "inside bubblewrap where it runs";
 }
 
 TEST_F(EngineDecisionsTest, EverySwitchIsDecidedAndSetAsThePolicySays)

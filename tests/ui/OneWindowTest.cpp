@@ -4,6 +4,7 @@
 #include "info/ApplicationInfo.h"
 #include "settings/SettingsStore.h"
 #include "support/LoopbackServer.h"
+#include "support/Processes.h"
 #include "Program.h"
 #include "support/UiTesting.h"
 #include "browser/QuickLinkBar.h"
@@ -19,8 +20,6 @@
 #include <webkit2/webkit2.h>
 
 #include <csignal>
-#include <dirent.h>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -454,27 +453,14 @@ TEST_F(OneWindowTest, MenuShortcutsWinOverThePagesOwnKeyHandling)
     EXPECT_TRUE(CaptionBecomes(Caption("Tovia Skyquill Help")));
 }
 
-// Kills this process's WebKit web processes, as a crash or the memory killer would.
+// Kills this process's WebKit web processes, as a crash or the memory killer
+// would; in the sandbox they run under bubblewrap, not right under this process.
 int KillWebProcesses()
 {
     int killed = 0;
-    DIR* proc = ::opendir("/proc");
-    while (dirent* entry = ::readdir(proc)) {
-        const int pid = std::atoi(entry->d_name);
-        if (pid <= 0)
-            continue;
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string line;
-        std::getline(stat, line);
-        const size_t close = line.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        const std::string name = line.substr(line.find('(') + 1, close - line.find('(') - 1);
-        const int parent = std::atoi(line.c_str() + close + 4);
-        if (parent == ::getpid() && name.starts_with("WebKitWebProces") && ::kill(pid, SIGKILL) == 0)
+    for (const int pid : ProcessTree(::getpid()))
+        if (pid != ::getpid() && CommandOf(pid).ends_with("/WebKitWebProcess") && ::kill(pid, SIGKILL) == 0)
             ++killed;
-    }
-    ::closedir(proc);
     return killed;
 }
 

@@ -8,6 +8,7 @@
 #include "linksettings/frmSettings.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -84,6 +85,44 @@ TEST_F(SettingsWindowTest, FirstLoadCreatesTheWindowHiddenWithTheStartPageAndNoL
     Settings::ForCurrentUser().SetStartPage("");
     Started().LoadSettings();
     EXPECT_EQ(StartPageField(window)->GetValue(), "") << "every load writes the start page back";
+}
+
+TEST_F(SettingsWindowTest, SafeSearchIsSavedAsItIsClickedKeepingATypedStartPageAndTheAdministratorCanLockIt)
+{
+    frmSettings* window = Shown();
+    auto* safeSearch = Control<wxCheckBox>(window, "chkSafeSearch");
+    ASSERT_NE(safeSearch, nullptr);
+    EXPECT_TRUE(safeSearch->GetValue()) << "on from the start";
+    EXPECT_TRUE(safeSearch->IsEnabled());
+    const auto click = [&] {
+        safeSearch->SetValue(!safeSearch->GetValue());
+        wxCommandEvent event(wxEVT_CHECKBOX, safeSearch->GetId());
+        event.SetEventObject(safeSearch);
+        event.SetInt(safeSearch->GetValue());
+        safeSearch->ProcessWindowEvent(event);
+    };
+
+    StartPageField(window)->SetValue("http://typed.example/");
+    click();
+    EXPECT_EQ(Saved("SafeSearch"), "0");
+    EXPECT_FALSE(Started().LoadedSettings().SafeSearch) << "the program loaded it at once";
+    EXPECT_FALSE(safeSearch->GetValue());
+    EXPECT_EQ(StartPageField(window)->GetValue(), "http://typed.example/") << "not saved, and not lost either";
+    EXPECT_EQ(Saved("DefaultPage"), "<missing>");
+    click();
+    EXPECT_EQ(Saved("SafeSearch"), "1");
+    EXPECT_TRUE(Started().LoadedSettings().SafeSearch);
+
+    WriteSetting("Settings", "SafeSearch", "0");
+    WriteSystemSettingsFile("[Settings]\nSafeSearch=1\n[Locked]\nSafeSearch=1\n");
+    Started().LoadSettings();
+    EXPECT_TRUE(safeSearch->GetValue()) << "the administrator's value";
+    EXPECT_FALSE(safeSearch->IsEnabled());
+    EXPECT_EQ(safeSearch->GetToolTipText(), "Set by the administrator");
+    click();  // as only a test can, on a greyed box
+    EXPECT_NE(ReadSettingsFile().find("SafeSearch=0"), std::string::npos) << "the program writes no locked key";
+    EXPECT_TRUE(Started().LoadedSettings().SafeSearch);
+    EXPECT_TRUE(safeSearch->GetValue());
 }
 
 TEST_F(SettingsWindowTest, ChangeWithNoLinkChosenSavesTheStartPageAndHides)

@@ -1,7 +1,10 @@
 #include "activityview/ActivityChart.h"
 
+#include "locale/LocalForms.h"
+
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
+#include <wx/translation.h>
 
 #include <algorithm>
 
@@ -64,7 +67,7 @@ void ActivityChart::OnPaint(wxPaintEvent&)
         if (height > 0)
             dc.DrawRectangle(shape);
 
-        const wxString minutes = bar.minutes ? wxString::Format("%d", bar.minutes) : wxString();
+        const wxString minutes = bar.minutes ? LocalNumber(bar.minutes) : wxString();
         const wxString dayOfMonth = bar.day.Right(2).StartsWith("0") ? bar.day.Right(1) : bar.day.Right(2);
         dc.DrawLabel(minutes, wxRect(slot.x, shape.y - lineHeight - gap, slot.width, lineHeight),
                      wxALIGN_CENTRE_HORIZONTAL);

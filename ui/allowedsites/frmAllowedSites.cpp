@@ -1,6 +1,8 @@
 #include "allowedsites/frmAllowedSites.h"
 
+#include "access/Accessible.h"
 #include "dialogs/Dialogs.h"
+#include "locale/LocalForms.h"
 #include "settings/Settings.h"
 #include "web/SiteRules.h"
 
@@ -12,6 +14,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 
 #include <algorithm>
 
@@ -39,7 +42,7 @@ wxString Joined(const std::vector<wxString>& rules)
 
 frmAllowedSites::frmAllowedSites(const Settings& settings, std::function<void()> loadSettings,
                                  std::function<std::vector<BlockedVisit>()> recentBlocked)
-    : wxFrame(nullptr, wxID_ANY, "Allowed Sites"),
+    : wxFrame(nullptr, wxID_ANY, _("Allowed Sites")),
       m_settings(settings),
       m_loadSettings(std::move(loadSettings)),
       m_recentBlocked(std::move(recentBlocked))
@@ -48,22 +51,24 @@ frmAllowedSites::frmAllowedSites(const Settings& settings, std::function<void()>
     auto* column = new wxBoxSizer(wxVERTICAL);
     const int gap = FromDIP(8);
 
-    chkOnlyAllowed = new wxCheckBox(panel, wxID_ANY, "Only open the sites on this list");
+    chkOnlyAllowed = new wxCheckBox(panel, wxID_ANY, _("Only open the sites on this list"));
     column->Add(chkOnlyAllowed, 0, wxALL, gap);
     column->Add(new wxStaticText(panel, wxID_ANY,
-                                 "One site a line: example.org (with its subdomains), .example.org (that host only),\n"
-                                 "example.org/kids (only that part), https://example.org:8443 (one scheme and port)."),
+                                 _("One site a line: example.org (with its subdomains), .example.org (that host only),\n"
+                                 "example.org/kids (only that part), https://example.org:8443 (one scheme and port).")),
                 0, wxLEFT | wxRIGHT, gap);
 
     lstRules = new wxListBox(panel, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(460, 220)));
+    NameForScreenReaders(lstRules, _("Allowed sites"));
     column->Add(lstRules, 1, wxEXPAND | wxALL, gap);
 
     auto* editRow = new wxBoxSizer(wxHORIZONTAL);
     txtRule = new wxTextCtrl(panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
     editRow->Add(txtRule, 1, wxRIGHT, gap);
-    cmdAdd = new wxButton(panel, wxID_ANY, "&Add");
-    cmdChange = new wxButton(panel, wxID_ANY, "C&hange");
-    cmdRemove = new wxButton(panel, wxID_ANY, "&Remove");
+    NameForScreenReaders(txtRule, _("Site to add or change"));
+    cmdAdd = new wxButton(panel, wxID_ANY, _("&Add"));
+    cmdChange = new wxButton(panel, wxID_ANY, _("C&hange"));
+    cmdRemove = new wxButton(panel, wxID_ANY, _("&Remove"));
     for (wxButton* button : {cmdAdd, cmdChange, cmdRemove})
         editRow->Add(button, 0, wxRIGHT, gap / 2);
     column->Add(editRow, 0, wxEXPAND | wxLEFT | wxRIGHT, gap);
@@ -71,10 +76,12 @@ frmAllowedSites::frmAllowedSites(const Settings& settings, std::function<void()>
     lblAlways = new wxStaticText(panel, wxID_ANY, wxString());
     column->Add(lblAlways, 0, wxALL, gap);
 
-    column->Add(new wxStaticText(panel, wxID_ANY, "Asked for lately, newest first:"), 0, wxLEFT | wxRIGHT, gap);
+    auto* askedLabel = new wxStaticText(panel, wxID_ANY, _("Asked for lately, newest first:"));
+    column->Add(askedLabel, 0, wxLEFT | wxRIGHT, gap);
     lstAsked = new wxListBox(panel, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(460, 140)));
+    LabelFor(askedLabel, lstAsked);
     column->Add(lstAsked, 0, wxEXPAND | wxALL, gap);
-    cmdAllowAsked = new wxButton(panel, wxID_ANY, "Allow its &site");
+    cmdAllowAsked = new wxButton(panel, wxID_ANY, _("Allow its &site"));
     column->Add(cmdAllowAsked, 0, wxLEFT | wxRIGHT | wxBOTTOM, gap);
     panel->SetSizer(column);
     column->SetSizeHints(this);
@@ -87,6 +94,7 @@ frmAllowedSites::frmAllowedSites(const Settings& settings, std::function<void()>
     lstRules->Bind(wxEVT_LISTBOX, &frmAllowedSites::lstRules_Select, this);
     cmdAllowAsked->Bind(wxEVT_BUTTON, &frmAllowedSites::cmdAllowAsked_Click, this);
     Bind(wxEVT_CLOSE_WINDOW, &HideInsteadOfClosing);
+    CloseOnEscape(this);
     ShowSaved();
 }
 
@@ -103,7 +111,9 @@ void frmAllowedSites::ShowSaved()
     lstRules->Clear();
     const SiteRules rules = SiteRules::FromText(saved.AllowedSites());
     for (const SiteRule& rule : rules.Rules())
-        lstRules->Append(rule.valid ? rule.text : rule.text + "   (not valid: " + rule.problem + "; it opens nothing)");
+        lstRules->Append(rule.valid ? rule.text
+                                    : rule.text + "   " +
+                                          wxString::Format(_("(not valid: %s; it opens nothing)"), rule.problem));
 
     // What the child can always reach, whatever the list says.
     std::vector<wxString> hosts;
@@ -113,14 +123,16 @@ void frmAllowedSites::ShowSaved()
             hosts.push_back(wxString::FromUTF8(rule.host));
     wxString sites = Joined(hosts);
     sites.Replace(" ", ", ");
-    lblAlways->SetLabel("Always allowed, as the start page and the quick links: " +
-                        (sites.empty() ? wxString("none") : sites));
+    lblAlways->SetLabel(wxString::Format(_("Always allowed, as the start page and the quick links: %s"),
+                                         sites.empty() ? _("none") : sites));
     lblAlways->Wrap(lstRules->GetSize().x);
 
     m_asked = m_recentBlocked();
     lstAsked->Clear();
     for (const BlockedVisit& visit : m_asked)
-        lstAsked->Append(wxDateTime(time_t(visit.at)).Format("%d %b %H:%M") + "   " + visit.address);
+        // TRANSLATORS: a date as strftime writes it: the day of the month and the month ("11 Dec").
+        lstAsked->Append(wxDateTime(time_t(visit.at)).Format(_("%d %b")) + " " + LocalClockAt(visit.at) + "   " +
+                         visit.address);
     GetChildren().front()->GetSizer()->SetSizeHints(this);
 }
 

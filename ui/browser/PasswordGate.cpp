@@ -5,6 +5,8 @@
 #include "settings/Settings.h"
 #include "dialogs/Dialogs.h"
 
+#include <wx/translation.h>
+
 bool PasswordGate(const Settings& settings, wxWindow* parent)
 {
     // A password that cannot be read must not read as "none set".
@@ -15,7 +17,7 @@ bool PasswordGate(const Settings& settings, wxWindow* parent)
     }
     // Masked, unlike the other prompts: a child may be watching.
     const wxString entered =
-        ShowPrompt("Enter your password.", "Parental Controls", wxString(), PromptEcho::Masked, parent);
+        ShowPrompt(_("Enter your password."), _("Parental Controls"), wxString(), PromptEcho::Masked, parent);
     // Checked where the password is kept; a keeper that cannot check it says why.
     const PasswordCheck check = settings.CheckPassword(entered);
     if (!check.problem.empty())

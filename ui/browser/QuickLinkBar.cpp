@@ -1,5 +1,6 @@
 #include "browser/QuickLinkBar.h"
 
+#include "access/Accessible.h"
 #include "browser/PictureFile.h"
 
 #include <wx/button.h>
@@ -82,6 +83,10 @@ void QuickLinkBar::ShowLinks(const LoadedSettingsRecord& settings)
         for (const wxString& line : WrapLabel(link.label, fits))
             label += (label.empty() ? "" : "\n") + line;
         button->SetLabel(label);
+        // The whole name, not the lines it was broken into; an "&" in it is no mnemonic.
+        wxString spoken = link.label;
+        spoken.Replace("&", "&&");
+        NameForScreenReaders(button, spoken);
         button->SetToolTip(link.label + wxString::Format("  (Alt+%d)", link.n));
         button->SetMinSize(buttonSize);
         button->SetMaxSize(buttonSize);

@@ -1,7 +1,9 @@
 #include "browser/WebBrowser.h"
 
 #include "browser/webkit/EngineLock.h"
+#include "browser/webkit/EngineSandbox.h"
 #include "browser/webkit/EngineSetup.h"
+#include "browser/webkit/RequestHook.h"
 #include "web/Address.h"
 #include "web/SiteRules.h"
 
@@ -9,8 +11,10 @@
 
 #include <utility>
 
-void WebBrowser::Prepare(const wxString& firstAddress)
+void WebBrowser::Prepare(const wxString& firstAddress, bool safeSearch)
 {
+    EngineSandbox::StartCheck();
+    RequestHook::Install(safeSearch);
     EngineSetup::ConfigureEngine();
     // The host is looked up while the window is built rather than once the
     // page's process has started. A web address's site rule is its host;
@@ -23,6 +27,10 @@ WebBrowser::WebBrowser(wxWindow* parent, const wxString& firstAddress)
     // The view starts on its first page: no blank page to load and replace first.
     const wxString first = ResolveAddress(firstAddress);
     EngineSetup::ConfigureEngine();
+    // Both before the first page's process starts; without Prepare, safe
+    // search is on until the settings say otherwise.
+    RequestHook::Install(true);
+    EngineSandbox::Apply();
     m_view = wxWebView::New(parent, wxID_ANY, first);
     m_engine = std::make_unique<EngineLock>(m_view, first);
     EngineSetup::OpenIcons();
@@ -103,4 +111,14 @@ void WebBrowser::SiteIcon(const wxString& pageUri, std::function<void(const wxIm
 bool WebBrowser::SiteLimitsInForce() const
 {
     return m_engine->SiteLimitsInForce();
+}
+
+void WebBrowser::SetSafeSearch(bool on)
+{
+    RequestHook::SetSafeSearch(on);
+}
+
+wxString WebBrowser::SandboxProblem()
+{
+    return EngineSandbox::Problem();
 }

@@ -19,7 +19,11 @@ class WebBrowser
 public:
     // Sets the engine to work on what the first page needs, its processes and
     // the page's host name, while the program builds its window; no page loads.
-    static void Prepare(const wxString& firstAddress);
+    // safeSearch: search and video sites in their strict modes, as loaded.
+    static void Prepare(const wxString& firstAddress, bool safeSearch);
+
+    // Why pages run without the engine's sandbox here; empty while they run in it.
+    static wxString SandboxProblem();
 
     // Starts loading the first page at once, as the program's own navigation.
     WebBrowser(wxWindow* parent, const wxString& firstAddress);
@@ -54,6 +58,9 @@ public:
     // The allowed-sites mode: only these sites open, in the page and in its
     // frames. Null turns the mode off.
     void SetSiteLimits(std::shared_ptr<const SiteLimits> limits);
+
+    // Search and video sites in their strict modes, or as they come.
+    void SetSafeSearch(bool on);
 
     // Time is up or it is bedtime: nothing but the program's own pages opens,
     // whoever asks.

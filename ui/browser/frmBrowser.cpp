@@ -15,6 +15,7 @@
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
+#include <wx/translation.h>
 #include <wx/webview.h>
 
 #include "browser/skyquill.xpm"
@@ -57,6 +58,9 @@ frmBrowser::frmBrowser(BrowserHost& host, const wxString& firstPage)
     // also leads the keyboard focus order.
     m_client = new wxPanel(this);
     WebBrowser1 = std::make_unique<WebBrowser>(m_client, firstPage);
+    // Pages grow with the desktop's large text, as the windows do.
+    if (const double scale = DesktopTextScale(); scale > 1.0)
+        WebBrowser1->Control()->SetZoomFactor(float(scale));
     if (IsTimeClosedPage(firstPage)) {
         m_timeClosed = true;
         WebBrowser1->SetTimeClosed(true);
@@ -130,13 +134,13 @@ bool frmBrowser::Show(bool show)
 void frmBrowser::CreateMenus()
 {
     auto* mnuFile = new wxMenu;
-    auto* mnuParent = mnuFile->Append(wxID_ANY, "&Parental Controls\tCtrl+P");
-    auto* mnuSettings = mnuFile->Append(wxID_ANY, "&Settings\tCtrl+S");
-    auto* mnuBrowse = mnuFile->Append(wxID_ANY, "&Browse\tCtrl+B");
-    auto* mnuAllowedSites = mnuFile->Append(wxID_ANY, "&Allowed Sites\tCtrl+L");
-    auto* mnuTimeLimits = mnuFile->Append(wxID_ANY, "&Time Limits\tCtrl+T");
-    auto* mnuActivity = mnuFile->Append(wxID_ANY, "A&ctivity\tCtrl+Y");
-    auto* mnuExit = mnuFile->Append(wxID_ANY, "&Exit\tCtrl+X");
+    auto* mnuParent = mnuFile->Append(wxID_ANY, _("&Parental Controls") + "\tCtrl+P");
+    auto* mnuSettings = mnuFile->Append(wxID_ANY, _("&Settings") + "\tCtrl+S");
+    auto* mnuBrowse = mnuFile->Append(wxID_ANY, _("&Browse") + "\tCtrl+B");
+    auto* mnuAllowedSites = mnuFile->Append(wxID_ANY, _("&Allowed Sites") + "\tCtrl+L");
+    auto* mnuTimeLimits = mnuFile->Append(wxID_ANY, _("&Time Limits") + "\tCtrl+T");
+    auto* mnuActivity = mnuFile->Append(wxID_ANY, _("A&ctivity") + "\tCtrl+Y");
+    auto* mnuExit = mnuFile->Append(wxID_ANY, _("&Exit") + "\tCtrl+X");
 
     // The quick links from the keyboard, Alt+1 to Alt+4; filled by UseSettings.
     mnuGo = new wxMenu;
@@ -144,13 +148,13 @@ void frmBrowser::CreateMenus()
          kGoToQuickLink, kGoToQuickLink + QuickLinkCount - 1);
 
     auto* mnuWindow = new wxMenu;
-    auto* mnuHelp = mnuWindow->Append(wxID_ANY, "&Help\tCtrl+H");
-    auto* mnuAbout = mnuWindow->Append(wxID_ANY, "&About\tCtrl+A");
+    auto* mnuHelp = mnuWindow->Append(wxID_ANY, _("&Help") + "\tCtrl+H");
+    auto* mnuAbout = mnuWindow->Append(wxID_ANY, _("&About") + "\tCtrl+A");
 
     auto* bar = new wxMenuBar;
-    bar->Append(mnuFile, "&File");
-    bar->Append(mnuGo, "&Go");
-    bar->Append(mnuWindow, "&Window");
+    bar->Append(mnuFile, _("&File"));
+    bar->Append(mnuGo, _("&Go"));
+    bar->Append(mnuWindow, _("&Window"));
     SetMenuBar(bar);
 
     Bind(wxEVT_MENU, &frmBrowser::mnuParent_Click, this, mnuParent->GetId());
@@ -209,9 +213,13 @@ void frmBrowser::UseSettings(const LoadedSettingsRecord& settings)
         label.Replace("&", "&&");
         mnuGo->Append(kGoToQuickLink + link.n - 1, label + wxString::Format("\tAlt+%d", link.n));
     }
-    GetMenuBar()->EnableTop(GetMenuBar()->FindMenu("Go"), mnuGo->GetMenuItemCount() > 0);
+    // Found by the menu, not its title, which is in the user's language.
+    for (size_t n = 0; n < GetMenuBar()->GetMenuCount(); ++n)
+        if (GetMenuBar()->GetMenu(n) == mnuGo)
+            GetMenuBar()->EnableTop(n, mnuGo->GetMenuItemCount() > 0);
     LayoutControls();
     WebBrowser1->SetSiteLimits(m_host.Limits());
+    WebBrowser1->SetSafeSearch(settings.SafeSearch);
 }
 
 void frmBrowser::AskAGrownUp()
@@ -223,7 +231,7 @@ void frmBrowser::AskAGrownUp()
     for (size_t n = 0; n < GrownUpChoiceTexts().size(); ++n)
         locked.push_back(m_host.Locked(static_cast<GrownUpChoice>(n)));
     const int choice =
-        ShowChoice("The child asks to open\n" + address, "Ask a grown-up", GrownUpChoiceTexts(), this, locked);
+        ShowChoice(_("The child asks to open") + "\n" + address, _("Ask a grown-up"), GrownUpChoiceTexts(), this, locked);
     if (choice >= 0 && m_host.AllowBlocked(address, static_cast<GrownUpChoice>(choice)))
         WebBrowser1->Navigate(address);
 }
@@ -235,7 +243,7 @@ void frmBrowser::AskForMoreTime()
     std::vector<bool> locked;
     for (size_t n = 0; n < MoreTimeTexts().size(); ++n)
         locked.push_back(m_host.Locked(static_cast<MoreTime>(n)));
-    const int choice = ShowChoice("How much more time may the child have today?", "Ask a grown-up", MoreTimeTexts(),
+    const int choice = ShowChoice(_("How much more time may the child have today?"), _("Ask a grown-up"), MoreTimeTexts(),
                                   this, locked);
     if (choice >= 0)
         m_host.GiveMoreTime(static_cast<MoreTime>(choice));
@@ -324,17 +332,17 @@ void frmBrowser::mnuBrowse_Click(wxCommandEvent&)
     if (!PasswordGate(m_host.ProgramSettings(), this))
         return;
     if (m_timeClosed) {
-        ShowMessage("Browsing is closed for now. Give more time first: \"Ask a grown-up\" on the page, or Time "
-                    "Limits in the File menu.",
-                    MessageButtons::OK, "Browse", this);
+        ShowMessage(_("Browsing is closed for now. Give more time first: \"Ask a grown-up\" on the page, or Time "
+                      "Limits in the File menu."),
+                    MessageButtons::OK, _("Browse"), this);
         return;
     }
     // A cancelled prompt still navigates, to the empty address.
     const wxString address =
-        ShowPrompt("Enter the web address you would like to go to.", "Browse", "http://", PromptEcho::Plain, this);
+        ShowPrompt(_("Enter the web address you would like to go to."), _("Browse"), "http://", PromptEcho::Plain, this);
     if (const wxString problem = TypedAddressProblem(address); !problem.empty()) {
-        ShowMessage("The address \"" + address + "\" is not valid: " + problem + ".", MessageButtons::OK, "Browse",
-                    this);
+        ShowMessage(wxString::Format(_("The address \"%s\" is not valid: %s."), address, problem), MessageButtons::OK,
+                    _("Browse"), this);
         return;
     }
     WebBrowser1->Navigate(address);

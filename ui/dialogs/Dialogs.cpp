@@ -7,11 +7,15 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textdlg.h>
+#include <wx/translation.h>
 #include <wx/window.h>
 
 namespace {
 
-const wxString kSetByAdministrator = "Set by the administrator";
+wxString SetByAdministrator()
+{
+    return _("Set by the administrator");
+}
 
 } // namespace
 
@@ -50,7 +54,7 @@ ChoiceDialog::ChoiceDialog(wxWindow* parent, const wxString& message, const wxSt
     for (size_t n = 0; n < choices.size(); ++n) {
         if (isLocked(n)) {
             m_choices->Enable(unsigned(n), false);
-            m_choices->SetItemToolTip(unsigned(n), kSetByAdministrator);
+            m_choices->SetItemToolTip(unsigned(n), SetByAdministrator());
         }
     }
     for (size_t n = 0; n < choices.size(); ++n) {
@@ -95,5 +99,5 @@ int ShowMessage(const wxString& text, MessageButtons buttons, const wxString& ti
 void ShowSetByAdministrator(wxWindow* control, bool locked)
 {
     control->Enable(!locked);
-    control->SetToolTip(locked ? kSetByAdministrator : wxString());
+    control->SetToolTip(locked ? SetByAdministrator() : wxString());
 }

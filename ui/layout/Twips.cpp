@@ -3,13 +3,24 @@
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
+#include <gtk/gtk.h>
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
+double FontResolution()
+{
+    GdkScreen* screen = gdk_screen_get_default();
+    return screen ? gdk_screen_get_resolution(screen) : -1.0;
+}
+
 double ScreenDpi(const wxWindow* window)
 {
     const wxSize dpi = window ? window->GetDPI() : wxGetDisplayPPI();
-    return dpi.y > 0 ? dpi.y : 96.0;
+    // The desktop's large text raises the fonts' resolution: the layouts grow
+    // with the text they hold.
+    return std::max(dpi.y > 0 ? double(dpi.y) : 96.0, FontResolution());
 }
 } // namespace
 
@@ -40,4 +51,9 @@ wxWindow* PlaceInTwips(wxWindow* control, int left, int top, int width, int heig
 wxFont LayoutFont()
 {
     return wxFont(wxFontInfo(8).Family(wxFONTFAMILY_SWISS));
+}
+
+double DesktopTextScale()
+{
+    return std::max(1.0, FontResolution() / 96.0);
 }

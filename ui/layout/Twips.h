@@ -17,3 +17,7 @@ wxWindow* PlaceInTwips(wxWindow* control, int left, int top, int width, int heig
 
 // The small sans serif face the twip layouts of the dialogs were drawn for.
 wxFont LayoutFont();
+
+// The desktop's text scale: 1 as the screen's fonts are made, 1.25 for large
+// text (the fonts' resolution over 96 dots an inch), never below 1.
+double DesktopTextScale();

@@ -1,5 +1,6 @@
 #include "linksettings/frmSettings.h"
 
+#include "access/Accessible.h"
 #include "info/ApplicationInfo.h"
 #include "links/QuickLinkPicture.h"
 #include "links/QuickLinks.h"
@@ -10,14 +11,17 @@
 #include "dialogs/Dialogs.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/settings.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 
 namespace {
 
@@ -35,10 +39,10 @@ struct LinkPrompts
 
 // Link 1 asks to "Enter" a title, the others to "Choose" one.
 constexpr LinkPrompts kTitlePrompts[QuickLinkCount] = {
-    {"Enter a Title for Link1", "Enter a Title"},
-    {"Choose a Title for Link2", "Choose a Title"},
-    {"Choose a Title for Link3", "Choose a Title"},
-    {"Choose a Title for Link4", "Choose a Title"},
+    {wxTRANSLATE("Enter a Title for Link1"), wxTRANSLATE("Enter a Title")},
+    {wxTRANSLATE("Choose a Title for Link2"), wxTRANSLATE("Choose a Title")},
+    {wxTRANSLATE("Choose a Title for Link3"), wxTRANSLATE("Choose a Title")},
+    {wxTRANSLATE("Choose a Title for Link4"), wxTRANSLATE("Choose a Title")},
 };
 
 // Example sites shown above the four links; fixed, as the window was drawn.
@@ -53,7 +57,7 @@ wxString Cleaned(const wxString& address)
 } // namespace
 
 frmSettings::frmSettings(const Settings& settings, const wxString& programFolder, std::function<void()> loadSettings)
-    : wxFrame(nullptr, wxID_ANY, "Tovia Skyquill Settings"),
+    : wxFrame(nullptr, wxID_ANY, _("Tovia Skyquill Settings")),
       m_settings(settings),
       m_programFolder(programFolder),
       m_loadSettings(std::move(loadSettings))
@@ -73,7 +77,7 @@ frmSettings::frmSettings(const Settings& settings, const wxString& programFolder
     };
 
     PlaceInTwips(whiteLabel(wxString(), wxALIGN_CENTRE_HORIZONTAL), 360, 240, 6975, 495, "Label1");
-    auto* Frame1 = new wxStaticBox(panel, wxID_ANY, "Links");
+    auto* Frame1 = new wxStaticBox(panel, wxID_ANY, _("Links"));
     Frame1->SetBackgroundColour(*wxWHITE);
     PlaceInTwips(Frame1, 120, 840, 7695, 3135, "Frame1");
 
@@ -82,7 +86,7 @@ frmSettings::frmSettings(const Settings& settings, const wxString& programFolder
     constexpr int optionWidths[] = {1215, 855, 1575, 1455};
     for (int n = 0; n < 5; ++n) {
         const bool hidden = n == 4;
-        Option[n] = new wxRadioButton(panel, wxID_ANY, hidden ? "Option5" : wxString::Format("Link%d", n + 1),
+        Option[n] = new wxRadioButton(panel, wxID_ANY, hidden ? wxString("Option5") : wxString::Format(_("Link%d"), n + 1),
                                       wxDefaultPosition, wxDefaultSize, n == 0 ? wxRB_GROUP : 0);
         Option[n]->SetBackgroundColour(*wxWHITE);
         inFrame(Option[n], hidden ? 360 : optionLefts[n], hidden ? 2760 : 2400, hidden ? 615 : optionWidths[n],
@@ -97,13 +101,14 @@ frmSettings::frmSettings(const Settings& settings, const wxString& programFolder
         auto* picture = new wxPanel(panel);
         picture->SetBackgroundColour(n == 1 || n == 2 ? wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW) : *wxWHITE);
         inFrame(picture, pictureLefts[n], n == 3 ? 600 : 720, 1500, 1440, wxString::Format("pic%d", n + 1));
+        NameForScreenReaders(picture, kSiteNames[n]);
     }
 
-    auto* cmdChange = new wxButton(panel, wxID_ANY, "&Change");
+    auto* cmdChange = new wxButton(panel, wxID_ANY, _("&Change"));
     PlaceInTwips(cmdChange, 720, 4680, 1335, 495, "cmdChange");
-    cmdDefault = new wxButton(panel, wxID_ANY, "&Default");
+    cmdDefault = new wxButton(panel, wxID_ANY, _("&Default"));
     PlaceInTwips(cmdDefault, 3240, 4680, 1455, 495, "cmdDefault");
-    auto* cmdExit = new wxButton(panel, wxID_ANY, "&Exit");
+    auto* cmdExit = new wxButton(panel, wxID_ANY, _("&Exit"));
     PlaceInTwips(cmdExit, 5760, 4680, 1455, 495, "cmdExit");
     txtDefault = new wxTextCtrl(panel, wxID_ANY);
     PlaceInTwips(txtDefault, 1560, 4200, 6255, 285, "txtDefault");
@@ -112,7 +117,7 @@ frmSettings::frmSettings(const Settings& settings, const wxString& programFolder
     for (int n = 0; n < QuickLinkCount; ++n)
         inFrame(whiteLabel(kSiteNames[n], wxALIGN_CENTRE_HORIZONTAL), labelLefts[n], 360, 1455, n == 0 ? 375 : 255,
                 wxString::Format("lbl%d", n + 1));
-    wxWindow* Label2 = PlaceInTwips(whiteLabel("Default Start Page", 0), 120, 4200, 1335, 255, "Label2");
+    wxWindow* Label2 = PlaceInTwips(whiteLabel(_("Default Start Page"), 0), 120, 4200, 1335, 255, "Label2");
 
     // This face is wider than the one the window was drawn for: the label
     // keeps its whole text and the field starts after it.
@@ -124,11 +129,20 @@ frmSettings::frmSettings(const Settings& settings, const wxString& programFolder
         txtDefault->SetSize(left, field.y, field.GetRight() - left + 1, field.height);
     }
 
-    SetClientSize(TwipsToPixels(this, 7950, 5385));
+    // Saved as soon as it is clicked, like a switch: the window is already behind the password.
+    chkSafeSearch = new wxCheckBox(panel, wxID_ANY, _("Safe search: Google, Bing, DuckDuckGo and YouTube in their "
+                                                      "strict modes"));
+    PlaceInTwips(chkSafeSearch, 120, 5280, 7695, 285, "chkSafeSearch");
+
+    SetClientSize(TwipsToPixels(this, 7950, 5745));
+    LabelFor(static_cast<wxStaticText*>(Label2), txtDefault);
+    // Escape closes the window; Enter presses no button here.
+    CloseOnEscape(this);
 
     cmdChange->Bind(wxEVT_BUTTON, &frmSettings::cmdChange_Click, this);
     cmdDefault->Bind(wxEVT_BUTTON, &frmSettings::cmdDefault_Click, this);
     cmdExit->Bind(wxEVT_BUTTON, &frmSettings::cmdExit_Click, this);
+    chkSafeSearch->Bind(wxEVT_CHECKBOX, &frmSettings::chkSafeSearch_Click, this);
     Bind(wxEVT_CLOSE_WINDOW, &HideInsteadOfClosing);
 }
 
@@ -145,6 +159,8 @@ void frmSettings::SetStartPage(const wxString& startPage)
         anyLocked = anyLocked || locked;
     }
     ShowSetByAdministrator(cmdDefault, anyLocked);
+    chkSafeSearch->SetValue(saved.SafeSearch());
+    ShowSetByAdministrator(chkSafeSearch, saved.Locked(modSettings::SafeSearchKey));
 }
 
 int frmSettings::SelectedLink() const
@@ -158,9 +174,9 @@ int frmSettings::SelectedLink() const
 void frmSettings::ShowOpen(wxString& fileName, wxString& fileTitle)
 {
     wxFileDialog CommonDialog1(this, wxFileSelectorPromptStr, wxString(), wxString(),
-                               "Graphics Interchange Format (*.gif)|*.gif|"
-                               "JPEG Interchange Format (*.jpg,*.jpeg)|*.jpg;*.jpeg|"
-                               "Bitmap Files (*.bmp)|*.bmp",
+                               wxString::Format("%s (*.gif)|*.gif|%s (*.jpg,*.jpeg)|*.jpg;*.jpeg|%s (*.bmp)|*.bmp",
+                                                _("Graphics Interchange Format"), _("JPEG Interchange Format"),
+                                                _("Bitmap Files")),
                                wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     // A cancelled dialog chooses nothing, even after an earlier choice.
     fileName.clear();
@@ -181,8 +197,9 @@ void frmSettings::cmdChange_Click(wxCommandEvent&)
     wxString title, url, fileName, fileTitle;
     if (n) {
         const LinkPrompts& prompts = kTitlePrompts[n - 1];
-        title = ShowPrompt(prompts.title, prompts.titleCaption, wxString(), PromptEcho::Plain, this);
-        url = ShowPrompt(wxString::Format("Enter the URL for Link%d", n), "Enter the URL", wxString(),
+        title = ShowPrompt(wxGetTranslation(prompts.title), wxGetTranslation(prompts.titleCaption), wxString(),
+                           PromptEcho::Plain, this);
+        url = ShowPrompt(wxString::Format(_("Enter the URL for Link%d"), n), _("Enter the URL"), wxString(),
                          PromptEcho::Plain, this);
         ShowOpen(fileName, fileTitle);
     }
@@ -194,12 +211,13 @@ void frmSettings::cmdChange_Click(wxCommandEvent&)
     wxString problems;
     if (change == LinkChange::LinkAndStartPage)
         if (const wxString problem = TypedAddressProblem(url); !problem.empty())
-            problems += wxString::Format("The address of Link%d, \"%s\", is not valid: %s.\n", n, url, problem);
+            problems += wxString::Format(_("The address of Link%d, \"%s\", is not valid: %s."), n, url, problem) + "\n";
     if (!startPageLocked)
         if (const wxString problem = TypedAddressProblem(txtDefault->GetValue()); !problem.empty())
-            problems += "The start page \"" + txtDefault->GetValue() + "\" is not valid: " + problem + ".\n";
+            problems +=
+                wxString::Format(_("The start page \"%s\" is not valid: %s."), txtDefault->GetValue(), problem) + "\n";
     if (!problems.empty()) {
-        ShowMessage(problems + "Nothing was saved.", MessageButtons::OK, ApplicationInfo::AppTitle, this);
+        ShowMessage(problems + _("Nothing was saved."), MessageButtons::OK, ApplicationInfo::AppTitle, this);
         return;
     }
 
@@ -232,13 +250,24 @@ void frmSettings::cmdChange_Click(wxCommandEvent&)
 
 void frmSettings::cmdDefault_Click(wxCommandEvent&)
 {
-    const int answer = ShowMessage("Are you sure that you want to reset the default links?\r\n"
-                                   "Any special settings you have chosen will be lost!",
-                                   MessageButtons::YesNo, "Warning", this);
+    const int answer = ShowMessage(_("Are you sure that you want to reset the default links?") + "\r\n" +
+                                       _("Any special settings you have chosen will be lost!"),
+                                   MessageButtons::YesNo, _("Warning"), this);
     if (answer != wxID_YES)
         return;
     m_settings.Reset();
     m_loadSettings();
+}
+
+void frmSettings::chkSafeSearch_Click(wxCommandEvent&)
+{
+    // A lock set while the window was open: the administrator's value stands.
+    if (!m_settings.Read().Locked(modSettings::SafeSearchKey))
+        m_settings.SetSafeSearch(chkSafeSearch->GetValue());
+    // The load shows the saved start page; one typed but not saved yet stays.
+    const wxString typed = txtDefault->GetValue();
+    m_loadSettings();
+    txtDefault->ChangeValue(typed);
 }
 
 void frmSettings::cmdExit_Click(wxCommandEvent&)

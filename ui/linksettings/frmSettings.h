@@ -6,6 +6,7 @@
 #include <functional>
 
 class Settings;
+class wxCheckBox;
 class wxRadioButton;
 class wxTextCtrl;
 
@@ -19,7 +20,7 @@ public:
     // the program's LoadSettings, run after every change.
     frmSettings(const Settings& settings, const wxString& programFolder, std::function<void()> loadSettings);
 
-    // Shows the start page as loaded, and which values the administrator locks.
+    // Shows the start page and safe search as loaded, and which values the administrator locks.
     void SetStartPage(const wxString& startPage);
 
 private:
@@ -30,6 +31,7 @@ private:
     void cmdChange_Click(wxCommandEvent& event);
     void cmdDefault_Click(wxCommandEvent& event);
     void cmdExit_Click(wxCommandEvent& event);
+    void chkSafeSearch_Click(wxCommandEvent& event);
 
     // CommonDialog1: the chosen picture's full path and its name, both empty
     // until a file has been chosen.
@@ -41,4 +43,5 @@ private:
     std::array<wxRadioButton*, 5> Option{};  // Option1 to Option5
     wxTextCtrl* txtDefault = nullptr;
     wxWindow* cmdDefault = nullptr;
+    wxCheckBox* chkSafeSearch = nullptr;
 };

@@ -1,23 +1,26 @@
 #include "timelimits/frmTimeLimits.h"
 
+#include "access/Accessible.h"
 #include "dialogs/Dialogs.h"
+#include "locale/LocalForms.h"
 #include "settings/Settings.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/datetime.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tokenzr.h>
+#include <wx/translation.h>
 
 namespace {
 
 // The widest line of today's use before it wraps.
 constexpr int kTodayWrapDip = 520;
 
-const char* const kDayNames[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
 
 wxString Trimmed(const wxTextCtrl* text)
 {
@@ -34,7 +37,7 @@ wxArrayString Words(const wxString& text)
 
 frmTimeLimits::frmTimeLimits(const Settings& settings, std::function<void()> loadSettings,
                              std::function<Today()> today, std::function<void(MoreTime)> give)
-    : wxFrame(nullptr, wxID_ANY, "Time Limits"),
+    : wxFrame(nullptr, wxID_ANY, _("Time Limits")),
       m_settings(settings),
       m_loadSettings(std::move(loadSettings)),
       m_today(std::move(today)),
@@ -45,38 +48,45 @@ frmTimeLimits::frmTimeLimits(const Settings& settings, std::function<void()> loa
     const int gap = FromDIP(8);
     const wxSize minutesSize = FromDIP(wxSize(56, -1));
 
-    column->Add(new wxStaticText(panel, wxID_ANY, "Minutes a day:"), 0, wxLEFT | wxRIGHT | wxTOP, gap);
-    optNoLimit = new wxRadioButton(panel, wxID_ANY, "&No daily limit", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    column->Add(new wxStaticText(panel, wxID_ANY, _("Minutes a day:")), 0, wxLEFT | wxRIGHT | wxTOP, gap);
+    optNoLimit = new wxRadioButton(panel, wxID_ANY, _("&No daily limit"), wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     column->Add(optNoLimit, 0, wxLEFT | wxRIGHT | wxTOP, gap);
 
     auto* everyDayRow = new wxBoxSizer(wxHORIZONTAL);
-    optEveryDay = new wxRadioButton(panel, wxID_ANY, "The same e&very day:");
+    optEveryDay = new wxRadioButton(panel, wxID_ANY, _("The same e&very day:"));
     txtEveryDay = new wxTextCtrl(panel, wxID_ANY, wxString(), wxDefaultPosition, minutesSize);
     everyDayRow->Add(optEveryDay, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
     everyDayRow->Add(txtEveryDay, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap / 2);
-    everyDayRow->Add(new wxStaticText(panel, wxID_ANY, "minutes"), 0, wxALIGN_CENTER_VERTICAL);
+    NameForScreenReaders(txtEveryDay, _("Minutes every day"));
+    everyDayRow->Add(new wxStaticText(panel, wxID_ANY, _("minutes")), 0, wxALIGN_CENTER_VERTICAL);
     column->Add(everyDayRow, 0, wxLEFT | wxRIGHT | wxTOP, gap);
 
-    optEachDay = new wxRadioButton(panel, wxID_ANY, "&Each day of the week, in minutes:");
+    optEachDay = new wxRadioButton(panel, wxID_ANY, _("&Each day of the week, in minutes:"));
     column->Add(optEachDay, 0, wxLEFT | wxRIGHT | wxTOP, gap);
     auto* days = new wxFlexGridSizer(2, 7, gap / 2, gap);
-    for (const char* name : kDayNames)
-        days->Add(new wxStaticText(panel, wxID_ANY, name), 0, wxALIGN_CENTER_HORIZONTAL);
-    for (wxTextCtrl*& day : txtDay) {
+    // The week as the locale begins it; the fields keep the saved order, Monday first.
+    const int firstDay = FirstWeekday();
+    for (int n = 0; n < 7; ++n)
+        days->Add(new wxStaticText(panel, wxID_ANY, ShortWeekdayName((firstDay + n) % 7)), 0, wxALIGN_CENTER_HORIZONTAL);
+    for (int n = 0; n < 7; ++n) {
+        wxTextCtrl*& day = txtDay[size_t((firstDay + n) % 7)];
         day = new wxTextCtrl(panel, wxID_ANY, wxString(), wxDefaultPosition, minutesSize);
+        NameForScreenReaders(day, wxDateTime::GetWeekDayName(wxDateTime::WeekDay((firstDay + n + 1) % 7)));
         days->Add(day);
     }
     column->Add(days, 0, wxLEFT | wxRIGHT | wxTOP, gap);
 
     auto* bedtimeRow = new wxBoxSizer(wxHORIZONTAL);
-    chkBedtime = new wxCheckBox(panel, wxID_ANY, "&Bedtime: closed from");
+    chkBedtime = new wxCheckBox(panel, wxID_ANY, _("&Bedtime: closed from"));
     txtBedtimeFrom = new wxTextCtrl(panel, wxID_ANY, wxString(), wxDefaultPosition, minutesSize);
     txtBedtimeTo = new wxTextCtrl(panel, wxID_ANY, wxString(), wxDefaultPosition, minutesSize);
     bedtimeRow->Add(chkBedtime, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
+    NameForScreenReaders(txtBedtimeFrom, _("Bedtime from"));
+    NameForScreenReaders(txtBedtimeTo, _("Bedtime to"));
     bedtimeRow->Add(txtBedtimeFrom, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
-    bedtimeRow->Add(new wxStaticText(panel, wxID_ANY, "to"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
+    bedtimeRow->Add(new wxStaticText(panel, wxID_ANY, _("to")), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
     bedtimeRow->Add(txtBedtimeTo, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
-    bedtimeRow->Add(new wxStaticText(panel, wxID_ANY, "(24-hour clock, 19:30 to 07:00)"), 0,
+    bedtimeRow->Add(new wxStaticText(panel, wxID_ANY, _("(24-hour clock, 19:30 to 07:00)")), 0,
                     wxALIGN_CENTER_VERTICAL);
     column->Add(bedtimeRow, 0, wxLEFT | wxRIGHT | wxTOP, gap * 2);
 
@@ -84,13 +94,14 @@ frmTimeLimits::frmTimeLimits(const Settings& settings, std::function<void()> loa
     lblProblem->SetForegroundColour(wxColour(0xB0, 0x20, 0x20));
     column->Add(lblProblem, 0, wxLEFT | wxRIGHT | wxTOP, gap);
 
-    auto* cmdSave = new wxButton(panel, wxID_SAVE, "&Save");
+    auto* cmdSave = new wxButton(panel, wxID_SAVE, _("&Save"));
+    cmdSave->SetDefault();  // Enter in a field saves
     column->Add(cmdSave, 0, wxALL, gap);
 
     lblToday = new wxStaticText(panel, wxID_ANY, wxString());
     lblToday->SetFont(lblToday->GetFont().Bold());
     column->Add(lblToday, 0, wxLEFT | wxRIGHT | wxTOP, gap);
-    column->Add(new wxStaticText(panel, wxID_ANY, "Give more time today:"), 0, wxLEFT | wxRIGHT | wxTOP, gap);
+    column->Add(new wxStaticText(panel, wxID_ANY, _("Give more time today:")), 0, wxLEFT | wxRIGHT | wxTOP, gap);
     auto* giveRow = new wxBoxSizer(wxHORIZONTAL);
     const wxArrayString moreTexts = MoreTimeTexts();
     for (size_t n = 0; n < moreTexts.size(); ++n) {
@@ -124,6 +135,7 @@ frmTimeLimits::frmTimeLimits(const Settings& settings, std::function<void()> loa
     chkBedtime->Bind(wxEVT_CHECKBOX, &frmTimeLimits::Mode_Click, this);
     cmdSave->Bind(wxEVT_BUTTON, &frmTimeLimits::cmdSave_Click, this);
     Bind(wxEVT_CLOSE_WINDOW, &HideInsteadOfClosing);
+    CloseOnEscape(this);
     ShowSaved();
 }
 
@@ -151,9 +163,10 @@ void frmTimeLimits::ShowSaved()
 
     wxString problem;
     if (!limits.daily.valid)
-        problem += "The saved minutes \"" + minutesText + "\" are not valid: the days they cannot tell have no limit.\n";
+        problem += wxString::Format(_("The saved minutes \"%s\" are not valid: the days they cannot tell have no limit."),
+                                    minutesText) + "\n";
     if (!limits.bedtime.valid)
-        problem += "The saved bedtime \"" + bedtimeText + "\" is not valid: there is no bedtime.\n";
+        problem += wxString::Format(_("The saved bedtime \"%s\" is not valid: there is no bedtime."), bedtimeText) + "\n";
     lblProblem->SetLabel(problem.Trim());
     lblProblem->Show(!problem.empty());
 
@@ -217,14 +230,14 @@ void frmTimeLimits::cmdSave_Click(wxCommandEvent&)
 
     const DailyMinutes daily = ParseDailyMinutes(minutes);
     if (!daily.valid || (!optNoLimit->GetValue() && wxString(minutes).Trim().empty())) {
-        ShowMessage("Minutes a day must be whole numbers from 0 to 1440, one for every day or one for each day of "
-                    "the week.",
-                    MessageButtons::OK, "Time Limits", this);
+        ShowMessage(_("Minutes a day must be whole numbers from 0 to 1440, one for every day or one for each day of "
+                    "the week."),
+                    MessageButtons::OK, _("Time Limits"), this);
         return;
     }
     if (!ParseBedtime(bedtime).valid) {
-        ShowMessage("A bedtime needs two different times of the 24-hour clock, such as 19:30 and 07:00.",
-                    MessageButtons::OK, "Time Limits", this);
+        ShowMessage(_("A bedtime needs two different times of the 24-hour clock, such as 19:30 and 07:00."),
+                    MessageButtons::OK, _("Time Limits"), this);
         return;
     }
     // A value the parent left as it was is not written again, not even with

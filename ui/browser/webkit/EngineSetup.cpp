@@ -6,7 +6,11 @@
 #include "web/PagePolicy.h"
 #include "web/ProgramPages.h"
 
+#include <wx/app.h>
+#include <wx/translation.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <glob.h>
 #include <string>
 #include <utility>
@@ -29,7 +33,7 @@ void ServeProgramPage(WebKitURISchemeRequest* request, gpointer)
 {
     const std::string html = ProgramPageHtml(FromUtf8(webkit_uri_scheme_request_get_uri(request))).utf8_string();
     if (html.empty()) {
-        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no such page");
+        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, _("no such page").utf8_str());
         webkit_uri_scheme_request_finish_error(request, error);
         g_error_free(error);
         return;
@@ -68,9 +72,17 @@ void PrefetchHost(const wxString& host)
 void OpenIcons()
 {
     static bool opened = false;
-    if (!std::exchange(opened, true))
-        webkit_web_context_set_favicon_database_directory(webkit_web_context_get_default(),
-                                                          ProgramPath(UserCacheHome(), "icons").c_str());
+    if (std::exchange(opened, true))
+        return;
+    webkit_web_context_set_favicon_database_directory(webkit_web_context_get_default(),
+                                                      EngineStorePath("icons").c_str());
+    // Where earlier versions kept the icons and filters, which the pages'
+    // processes can write: nothing reads them any more.
+    wxTheApp->CallAfter([] {
+        std::error_code ignored;
+        for (const char* old : {"icons", "filters"})
+            std::filesystem::remove_all(ProgramPath(UserCacheHome(), old), ignored);
+    });
 }
 
 void ApplySwitches(WebKitWebView* view)

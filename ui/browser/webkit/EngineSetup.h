@@ -16,9 +16,10 @@ void ConfigureEngine();
 // network process.
 void PrefetchHost(const wxString& host);
 
-// Sites' icons for the quick links. Opening the database takes a while on a
-// first start: it comes once the first view exists, while its page's process
-// starts, and before the page can name an icon.
+// Sites' icons for the quick links, in the program's data folder
+// (EngineStorePath). Opening the database takes a while on a first start: it
+// comes once the first view exists, while its page's process starts, and
+// before the page can name an icon.
 void OpenIcons();
 
 // The page switches of one view, before its page's process asks for them.

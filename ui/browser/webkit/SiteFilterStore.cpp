@@ -12,11 +12,11 @@
 
 struct SiteFilterStore::Engine
 {
-    // The store in the user's cache, or in the temporary folder once that failed.
+    // The store in the program's data folder, or in the temporary folder once that failed.
     static WebKitUserContentFilterStore* Open(const SiteFilterStore& self)
     {
         return webkit_user_content_filter_store_new(self.m_temporaryFolder.empty()
-                                                        ? ProgramPath(UserCacheHome(), "filters").c_str()
+                                                        ? EngineStorePath("filters").c_str()
                                                         : self.m_temporaryFolder.c_str());
     }
 
@@ -71,7 +71,7 @@ struct SiteFilterStore::Engine
             g_printerr("The allowed-sites filter could not be compiled: %s\n", error.Message());
         auto& self = *static_cast<SiteFilterStore*>(data);
         if (!filter && self.UseTemporaryFolder()) {
-            // The cache folder cannot be written (a file in its place, a full disk): the filter is needed all the same.
+            // The folder cannot be written (a file in its place, a full disk): the filter is needed all the same.
             WebKitUserContentFilterStore* temporary = Open(self);
             Save(self, temporary);
             g_object_unref(temporary);

@@ -11,9 +11,9 @@ typedef struct _WebKitWebView WebKitWebView;
 
 // The engine's own stop for pages of the allowed-sites mode: the sites'
 // rules compiled into a content filter of the view. Compiled filters are kept
-// in the user's cache under a name made of their rules, so the same rules
-// load at once the next time; a cache that cannot keep them gives way to a
-// private temporary folder.
+// in the program's data folder (EngineStorePath), out of the pages' reach,
+// under a name made of their rules, so the same rules load at once the next
+// time; a folder that cannot keep them gives way to a private temporary one.
 class SiteFilterStore
 {
 public:
@@ -40,7 +40,7 @@ private:
 
     // Loads the filter of m_sites from the store, or compiles it.
     void Load();
-    // The cache cannot keep the filter: it is compiled in a temporary folder instead.
+    // The folder cannot keep the filter: it is compiled in a temporary folder instead.
     bool UseTemporaryFolder();
 
     WebKitWebView* m_view;
@@ -49,7 +49,7 @@ private:
     std::string m_rules;             // the engine's text of the filter being loaded
     std::string m_id;                // its name in the store: the same rules, the same name
     Cancellable m_compile;           // while the filter of m_sites is on its way
-    std::string m_temporaryFolder;   // where filters go once the cache failed; removed with this
+    std::string m_temporaryFolder;   // where filters go once the folder failed; removed with this
     bool m_ready = false;
     bool m_failed = false;
     bool m_queued = false;           // Load waits for the event loop
