@@ -7,8 +7,10 @@
 #include "browser/WebBrowser.h"
 #include "browser/frmBrowser.h"
 #include "dialogs/WindowFocus.h"
+#include "guard/GuardedActivity.h"
 #include "linksettings/frmSettings.h"
 #include "locale/LocalForms.h"
+#include "parents/KeepSafeBox.h"
 #include "parents/frmParents.h"
 #include "timelimits/frmTimeLimits.h"
 #include "web/GrownUpChoice.h"
@@ -51,18 +53,22 @@ wxString TimeProblemNote()
 // The program's page for browsing closed this way, saying when it opens again.
 wxString TimeClosedPage(const TimeLimits& rules, Closed closed, const LocalTime& now)
 {
+    if (closed == Closed::Unreachable)
+        return PausedPageUri();
     return TimeClosedPageUri(closed == Closed::Bedtime, WhenOpenAgain(rules, closed, now));
 }
 
 } // namespace
 
-Program::Program(Settings settings, const wxString& programFolder, ActivityStore::Reporter report, Clock clock)
+Program::Program(Settings settings, const wxString& programFolder, ActivityStore::Reporter report, Clock clock,
+                 std::shared_ptr<GuardClient> guard)
     : m_settings(std::move(settings)),
       m_report(report ? std::move(report) : [](const wxString& message) {
           std::fprintf(stderr, "%s\n", message.utf8_str().data());
       }),
       m_programFolder(programFolder),
       m_clock(clock ? std::move(clock) : [] { return std::int64_t(std::time(nullptr)); }),
+      m_guard(std::move(guard)),
       m_time(UsageFile(UsageFile::ForCurrentUser(), m_report), m_clock,
              [this](const wxString& problem) {
                  // A short note, not a dialog that would hold the child's window;
@@ -72,10 +78,19 @@ Program::Program(Settings settings, const wxString& programFolder, ActivityStore
                      m_browser->ShowNote(TimeProblemNote());
              },
              TimeKeeper::FirstSave::Later),
-      m_activity([this] { return std::make_unique<ActivityStore>(ActivityStore::ForCurrentUser(), m_report); },
-                 m_clock),
+      m_activity(
+          [this]() -> std::unique_ptr<ActivityRecord> {
+              auto own = [this] { return std::make_unique<ActivityStore>(ActivityStore::ForCurrentUser(), m_report); };
+              if (!m_guard)
+                  return own();
+              return std::make_unique<GuardedActivity>(m_guard, own);
+          },
+          m_clock),
       m_grants(m_settings, m_clock)
 {
+    // Usually answered while the toolkit started: the guard is asked from the start.
+    if (m_guard)
+        StartGuardedTime();
     // The settings are read once, before anything else, so that the engine
     // starts on the first page's needs before the window is built.
     LoadSettings();
@@ -85,7 +100,9 @@ Program::Program(Settings settings, const wxString& programFolder, ActivityStore
     // Saved while the page's process starts. Where that fails, the day is used
     // up and ApplyTime below turns the first page into the time's-up page;
     // the page policy, asked only once the event loop runs, already knows.
-    m_time.SaveFirst();
+    // A guarded account's usage file no longer counts: it is not written.
+    if (!GuardedNow())
+        m_time.SaveFirst();
     if (!m_timeProblem.empty())
         m_browser->ShowNote(TimeProblemNote());
     wxEvtHandler::AddFilter(this);
@@ -112,7 +129,7 @@ Program::~Program()
     for (const unsigned source : m_signalSources)
         g_source_remove(source);
     wxEvtHandler::RemoveFilter(this);
-    m_time.Save();
+    Time().Save();
     // Windows still open (hidden ones, at the end of a run) go with the program.
     for (wxWindow* window : {static_cast<wxWindow*>(m_about.get()), static_cast<wxWindow*>(m_allowedSites.get()),
                              static_cast<wxWindow*>(m_timeLimits.get()), static_cast<wxWindow*>(m_activityWindow.get()),
@@ -134,7 +151,7 @@ void Program::LoadSettings()
         m_loaded.AllowedToday = before.AllowedToday;
     }
     if (saved.Readable() || !m_timeRulesRead)
-        m_time.SetLimits(TimeLimits::Parse(m_loaded.DailyMinutes, m_loaded.Bedtime));
+        Time().SetLimits(TimeLimits::Parse(m_loaded.DailyMinutes, m_loaded.Bedtime));
     m_timeRulesRead = m_timeRulesRead || saved.Readable();
     if (saved.Readable())
         m_activity.SetDaysKept(ActivityDaysKept(m_loaded.KeepActivityDays));
@@ -160,11 +177,13 @@ std::shared_ptr<const SiteLimits> Program::Limits() const
 
 void Program::TickTime()
 {
-    const std::int64_t counted = m_time.Tick(AnyWindowActive(), [this] {
+    if (m_guard)
+        m_guard->Poll([this] { GuardAnswered(); });
+    const std::int64_t counted = Time().Tick(AnyWindowActive(), [this] {
         return m_browser && m_browser->Browser().PlayingMedia();
     });
     // The time counted now belongs to the page shown, by the same rules.
-    m_activity.TimeCounted(m_time.Usage().day, counted);
+    m_activity.TimeCounted(Time().Usage().day, counted);
     // Today's grants end at midnight, in the engine's filter too.
     if (m_grants.DayChanged())
         LoadSettings();
@@ -186,7 +205,7 @@ int Program::FilterEvent(wxEvent& event)
 {
     const wxEventType type = event.GetEventType();
     if (type == wxEVT_KEY_DOWN || type == wxEVT_LEFT_DOWN || type == wxEVT_RIGHT_DOWN || type == wxEVT_MOUSEWHEEL)
-        m_time.Input();
+        Input();
     return Event_Skip;
 }
 
@@ -198,7 +217,7 @@ void Program::EndOnSignals()
             [](gpointer self) -> gboolean {
                 auto* program = static_cast<Program*>(self);
                 // Saved before anything else can go wrong on the way out.
-                program->m_time.Save();
+                program->Time().Save();
                 if (program->m_browser)
                     program->m_browser->Close(true);
                 return G_SOURCE_CONTINUE;
@@ -208,29 +227,30 @@ void Program::EndOnSignals()
 
 wxString Program::FirstPage() const
 {
-    const TimeStatus status = m_time.Status();
+    const TimeStatus status = Time().Status();
     return status.closed == Closed::No ? m_loaded.StartPage
-                                       : TimeClosedPage(m_time.Limits(), status.closed, m_time.Now());
+                                       : TimeClosedPage(Time().Limits(), status.closed, Time().Now());
 }
 
 void Program::ApplyTime()
 {
     if (!m_browser)
         return;
-    const TimeStatus status = m_time.Status();
+    const TimeStatus status = Time().Status();
     if (status.closed != Closed::No) {
-        m_browser->CloseForTime(TimeClosedPage(m_time.Limits(), status.closed, m_time.Now()));
+        m_browser->CloseForTime(TimeClosedPage(Time().Limits(), status.closed, Time().Now()));
         return;
     }
     m_browser->OpenAfterTime();
-    if (const auto note = m_time.NoteDue())
+    if (const auto note = Time().NoteDue())
         m_browser->ShowNote(*note);
 }
 
 void Program::ChildInput()
 {
-    m_time.Input();
+    Input();
 }
+
 
 bool Program::Locked(GrownUpChoice choice) const
 {
@@ -239,14 +259,14 @@ bool Program::Locked(GrownUpChoice choice) const
 
 bool Program::Locked(MoreTime more) const
 {
-    return MoreTimeLocked(more, m_settings.Read().Locks(), m_time.Limits(), m_time.Now());
+    return MoreTimeLocked(more, m_settings.Read().Locks(), Time().Limits(), Time().Now());
 }
 
 void Program::GiveMoreTime(MoreTime more)
 {
     if (Locked(more))
         return;
-    m_time.GiveMoreTime(more);
+    Time().GiveMoreTime(more);
     ApplyTime();
 }
 
@@ -258,7 +278,7 @@ bool Program::AllowBlocked(const wxString& address, GrownUpChoice choice)
     return true;
 }
 
-ActivityStore& Program::Activity()
+ActivityRecord& Program::Activity()
 {
     return m_activity.Store();
 }
@@ -266,6 +286,8 @@ ActivityStore& Program::Activity()
 void Program::PageShown(const wxString& address, const wxString& title)
 {
     m_activity.PageShown(address, title);
+    if (m_guardTime)
+        m_guardTime->SetSite(SiteNameOf(address));
 }
 
 void Program::RecordBlocked(const wxString& address)
@@ -302,7 +324,15 @@ void Program::TellParentOnce(wxWindow* over)
 
 void Program::ShowParents()
 {
-    TellParentOnce(&ShowWindow(m_parents, [this] { return new frmParents(m_settings); }, m_browser.get()));
+    TellParentOnce(&ShowWindow(
+        m_parents,
+        [this] {
+            if (!m_guard)
+                return new frmParents(m_settings);
+            const KeepSafe keepSafe = KeepSafeHere();
+            return new frmParents(m_settings, &keepSafe);
+        },
+        m_browser.get()));
 }
 
 void Program::ShowLinkSettings()
@@ -325,8 +355,11 @@ void Program::ShowTimeLimits()
         return new frmTimeLimits(
             m_settings, [this] { LoadSettings(); },
             [this] {
-                frmTimeLimits::Today today{m_time.Usage().seconds, m_time.Status()};
-                today.fileProblem = m_time.Saving() && !m_time.UsedUpAtStart() ? wxString() : m_timeProblem;
+                frmTimeLimits::Today today{Time().Usage().seconds, Time().Status()};
+                if (GuardedNow())
+                    today.fileProblem = m_guardTime->Problem();
+                else if (!m_time.Saving() || m_time.UsedUpAtStart())
+                    today.fileProblem = m_timeProblem;
                 for (size_t n = 0; n < today.moreTimeLocked.size(); ++n)
                     today.moreTimeLocked[n] = Locked(static_cast<MoreTime>(n));
                 return today;
@@ -340,7 +373,7 @@ void Program::ShowActivity()
 {
     ShowWindow(m_activityWindow, [this] {
         return new frmActivity(
-            m_settings, Activity(), [this] { return LocalTimeAt(m_clock()).day; }, [this] { LoadSettings(); },
+            m_settings, Activity(), [this] { return Time().Now().day; }, [this] { LoadSettings(); },
             [this](const wxString& address) { AllowBlocked(address, GrownUpChoice::AllowSiteAlways); });
     }, m_browser.get()).ShowToday();
     TellParentOnce(m_activityWindow);

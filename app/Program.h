@@ -2,6 +2,8 @@
 
 #include "activity/ActivityRecorder.h"
 #include "browser/BrowserHost.h"
+#include "guard/GuardClient.h"
+#include "guard/GuardedTime.h"
 #include "time/TimeKeeper.h"
 #include "web/SiteGrants.h"
 
@@ -35,12 +37,15 @@ public:
     // Creates the main window, whose start-up loads the settings and the start page.
     // report tells the user about problems with the activity record and the
     // time-use file. clock gives the time (seconds since 1970); tests pass their own.
+    // guard: the guard service's client; while it says the account is guarded,
+    // the time and the activity go through it (settings hold by it are the
+    // Settings' own business).
     using Clock = std::function<std::int64_t()>;
     static constexpr int TimeTickMs = std::chrono::milliseconds(TimeTick).count();
     // The activity record opens when the first page is in, or this long after the start.
     static constexpr int AfterStartAnywayMs = 1500;
     Program(Settings settings, const wxString& programFolder, ActivityStore::Reporter report = nullptr,
-            Clock clock = nullptr);
+            Clock clock = nullptr, std::shared_ptr<GuardClient> guard = nullptr);
     ~Program() override;
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -58,12 +63,12 @@ public:
     frmTimeLimits* TimeLimitsWindow() const { return m_timeLimits.get(); }
     frmActivity* ActivityWindow() const { return m_activityWindow.get(); }
     // The activity record, opened when first needed, or just after start-up.
-    ActivityStore& Activity();
+    ActivityRecord& Activity();
 
     // Counts the time since the last tick, saves it, and opens or closes
     // browsing. A timer calls it every TimeTickMs.
     void TickTime();
-    const DayUsage& UsageToday() const { return m_time.Usage(); }
+    const DayUsage& UsageToday() const { return Time().Usage(); }
 
     // Whether one of the program's windows (a prompt too) is the active one.
     static bool AnyWindowActive();
@@ -106,10 +111,27 @@ private:
     // Saves the day's use on SIGTERM, SIGINT and SIGHUP, then ends the program.
     void EndOnSignals();
 
+    // Whoever keeps the time now: the guard while the account is guarded, else the usage file.
+    bool GuardedNow() const { return m_guardTime && m_guard->Guarded(); }
+    Timekeeping& Time() { return GuardedNow() ? static_cast<Timekeeping&>(*m_guardTime) : m_time; }
+    const Timekeeping& Time() const { return GuardedNow() ? static_cast<const Timekeeping&>(*m_guardTime) : m_time; }
+    void Input();
+    // With the guard: waits for its first answer and makes its time keeper.
+    void StartGuardedTime();
+    // The Parental Controls window's check box that moves the settings into the guard.
+    struct KeepSafe KeepSafeHere();
+    // The guard answered a report or a question, or failed to: the settings
+    // are read again when it came back, went away or the account's guarding changed.
+    void GuardAnswered();
+
     Settings m_settings;
     ActivityStore::Reporter m_report;
     wxString m_programFolder;
     Clock m_clock;
+    std::shared_ptr<GuardClient> m_guard;
+    std::unique_ptr<GuardedTime> m_guardTime;
+    bool m_guardReachable = false;
+    bool m_guardedMode = false;
     // Before m_time, whose start may already report a problem with its file.
     wxWeakRef<frmBrowser> m_browser;
     wxString m_timeProblem;  // for the parent's note and the Time Limits window

@@ -3,6 +3,7 @@
 #include "info/ApplicationInfo.h"
 #include "settings/SettingsStore.h"
 #include "common/UserFolders.h"
+#include "guard/GuardedSettings.h"
 #include "Program.h"
 #include "SingleInstance.h"
 #include "Translations.h"
@@ -48,7 +49,7 @@ void ReportSettingsProblemsToUser()
     SettingsStore::SetReporter(&ShowProblemToUser);
 }
 
-SkyquillApp::SkyquillApp() = default;
+SkyquillApp::SkyquillApp() : m_guard(std::make_shared<GuardClient>(GuardClient::Installed())) {}
 SkyquillApp::~SkyquillApp() = default;
 
 bool SkyquillApp::OnInit()
@@ -67,7 +68,11 @@ bool SkyquillApp::OnInit()
     }
     ReportSettingsProblemsToUser();
 
-    m_program = std::make_unique<Program>(Settings::ForCurrentUser(), ApplicationInfo::DataFolder(), &ShowProblemToUser);
+    // While the guard holds this account's settings, the user's file no longer counts.
+    SettingsStore settings = SettingsStore::ForCurrentUser();
+    settings.HoldBy(std::make_shared<GuardedSettings>(m_guard));
+    m_program = std::make_unique<Program>(Settings(std::move(settings)), ApplicationInfo::DataFolder(),
+                                          &ShowProblemToUser, nullptr, m_guard);
     frmBrowser& browser = m_program->Browser();
     SetTopWindow(&browser);
     // The child's own session (share/wayland-sessions) has nothing but this

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class GuardClient;
 class Program;
 class SingleInstance;
 
@@ -18,6 +19,8 @@ public:
     bool OnInit() override;
 
 private:
+    // Asked from the start, while the toolkit starts, so that the program rarely waits for it.
+    std::shared_ptr<GuardClient> m_guard;
     std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<Program> m_program;
 };

@@ -11,6 +11,7 @@ packages=(
   desktop-file-utils appstream lintian
   sway grim libwayland-dev libwayland-bin libxkbcommon-dev python3
   gettext locales wx3.2-i18n python3-pyatspi at-spi2-core dbus
+  systemd libfaketime
 )
 
 missing=()

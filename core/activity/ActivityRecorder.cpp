@@ -6,7 +6,7 @@
 
 ActivityRecorder::ActivityRecorder(OpenStore open, Clock clock) : m_open(std::move(open)), m_clock(std::move(clock)) {}
 
-ActivityStore& ActivityRecorder::Store()
+ActivityRecord& ActivityRecorder::Store()
 {
     if (!m_store)
         m_store = m_open();

@@ -16,7 +16,7 @@ class ActivityRecorder
 {
 public:
     using Clock = std::function<std::int64_t()>;  // seconds since 1970
-    using OpenStore = std::function<std::unique_ptr<ActivityStore>()>;
+    using OpenStore = std::function<std::unique_ptr<ActivityRecord>()>;
 
     ActivityRecorder(OpenStore open, Clock clock);
 
@@ -35,14 +35,14 @@ public:
 
     void Blocked(const wxString& address);
 
-    ActivityStore& Store();
+    ActivityRecord& Store();
 
 private:
     bool Keeping() const { return m_daysKept.value_or(0) > 0; }
 
     OpenStore m_open;
     Clock m_clock;
-    std::unique_ptr<ActivityStore> m_store;
+    std::unique_ptr<ActivityRecord> m_store;
     std::optional<int> m_daysKept;
     wxString m_retainedOn;     // the day and days of the last removal of old activity
     std::int64_t m_visit = 0;  // the shown page's row, or 0

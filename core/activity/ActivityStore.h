@@ -1,5 +1,7 @@
 #pragma once
 
+#include "activity/ActivityRecord.h"
+
 #include <wx/string.h>
 
 #include <cstdint>
@@ -10,41 +12,13 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// An address the allowed-sites mode kept from the child.
-struct BlockedVisit
-{
-    std::int64_t at = 0;  // seconds since 1970, UTC
-    wxString address;
-};
-
-// A page the child opened.
-struct PageVisit
-{
-    std::int64_t at = 0;
-    wxString address;
-    wxString title;
-    wxString site;
-};
-
-// Time spent, by site or by day.
-struct SiteTime
-{
-    wxString site;
-    std::int64_t seconds = 0;
-};
-struct DayTime
-{
-    wxString day;  // "YYYY-MM-DD", local time
-    std::int64_t seconds = 0;
-};
-
 // What the child did, for the parent: a local SQLite database of its own
 // ("activity.sqlite" beside the settings), never shown on the child's screen.
 // Each record carries the local calendar day it belongs to.
 // A damaged database is set aside with a timestamp and a new one started; one
 // that cannot be written (a full disk, a read-only folder) pauses recording,
 // and browsing goes on. Each problem is told once.
-class ActivityStore
+class ActivityStore : public ActivityRecord
 {
 public:
     static constexpr int SchemaVersion = 2;
@@ -61,25 +35,25 @@ public:
     static std::filesystem::path ForCurrentUser();
 
     // Each returns false (or 0) while recording is paused.
-    bool RecordBlocked(const wxString& address, std::int64_t at, const wxString& day);
+    bool RecordBlocked(const wxString& address, std::int64_t at, const wxString& day) override;
     // Returns the visit's row, for the title that arrives later; 0 when not recorded.
-    std::int64_t RecordVisit(const PageVisit& visit, const wxString& day);
-    bool SetVisitTitle(std::int64_t visit, const wxString& title);
-    bool AddSiteTime(const wxString& day, const wxString& site, std::int64_t seconds);
+    std::int64_t RecordVisit(const PageVisit& visit, const wxString& day) override;
+    bool SetVisitTitle(std::int64_t visit, const wxString& title) override;
+    bool AddSiteTime(const wxString& day, const wxString& site, std::int64_t seconds) override;
 
     // The newest KeptBlocked, newest first.
-    std::vector<BlockedVisit> RecentBlocked() const;
+    std::vector<BlockedVisit> RecentBlocked() const override;
 
     // One day's records: pages and blocked addresses newest first, sites by most time.
-    std::vector<PageVisit> VisitsOn(const wxString& day) const;
-    std::vector<BlockedVisit> BlockedOn(const wxString& day) const;
-    std::vector<SiteTime> SitesOn(const wxString& day) const;
+    std::vector<PageVisit> VisitsOn(const wxString& day) const override;
+    std::vector<BlockedVisit> BlockedOn(const wxString& day) const override;
+    std::vector<SiteTime> SitesOn(const wxString& day) const override;
 
     // The time of each day from first to last (both included) that has any, oldest first.
-    std::vector<DayTime> DayTotals(const wxString& first, const wxString& last) const;
+    std::vector<DayTime> DayTotals(const wxString& first, const wxString& last) const override;
 
     // Removes every record of a day before the given one; with an empty day, all.
-    bool RemoveBefore(const wxString& day);
+    bool RemoveBefore(const wxString& day) override;
 
 private:
     bool Open();

@@ -56,7 +56,12 @@ bool PasswordMatches(const wxString& stored, const wxString& entered)
 PasswordChange DecidePasswordChange(const wxString& stored, const wxString& current,
                                     const wxString& newPassword, const wxString& confirmation)
 {
-    if (!PasswordMatches(stored, current))
+    return DecidePasswordChange(PasswordMatches(stored, current), newPassword, confirmation);
+}
+
+PasswordChange DecidePasswordChange(bool currentMatches, const wxString& newPassword, const wxString& confirmation)
+{
+    if (!currentMatches)
         return PasswordChange::WrongCurrent;
     if (confirmation != newPassword)
         return PasswordChange::NotConfirmed;

@@ -22,6 +22,8 @@ enum class PasswordChange { WrongCurrent, NotConfirmed, Save };
 // The current password is checked before the confirmation.
 PasswordChange DecidePasswordChange(const wxString& stored, const wxString& current,
                                     const wxString& newPassword, const wxString& confirmation);
+// The same, once the current password has been checked where it is kept.
+PasswordChange DecidePasswordChange(bool currentMatches, const wxString& newPassword, const wxString& confirmation);
 
 // What the parent is told while the settings cannot be read: the problem, and
 // that the commands behind the password stay closed.

@@ -1,5 +1,6 @@
 #include "settings/Settings.h"
 
+#include "password/Password.h"
 #include "web/SiteRules.h"
 
 #include <algorithm>
@@ -108,6 +109,19 @@ std::shared_ptr<const SiteLimits> SiteLimitsOf(const LoadedSettingsRecord& loade
 SavedSettings Settings::Read() const
 {
     return SavedSettings(m_store.Load());
+}
+
+PasswordCheck Settings::CheckPassword(const wxString& entered) const
+{
+    const SavedSettings saved = Read();
+    if (!saved.Readable())
+        return {false, ParentsCommandsClosed(saved.Problem())};
+    if (const HeldSettings* held = m_store.Holder()) {
+        PasswordCheck check;
+        check.accepted = held->PasswordAccepted(entered, check.problem);
+        return check;
+    }
+    return {PasswordMatches(saved.ParentalHash(), entered), wxString()};
 }
 
 bool Settings::Write(const wxString& key, const wxString& value) const

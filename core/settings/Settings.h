@@ -51,6 +51,13 @@ private:
     SettingsSnapshot m_snapshot;
 };
 
+// Whether an entry is the parent's password, or why it could not be checked.
+struct PasswordCheck
+{
+    bool accepted = false;
+    wxString problem;  // empty for a plain wrong entry
+};
+
 class Settings
 {
 public:
@@ -60,6 +67,11 @@ public:
     static Settings ForCurrentUser() { return Settings(SettingsStore::ForCurrentUser()); }
 
     SavedSettings Read() const;
+
+    // Checks the entry against the password where it is kept: the settings
+    // file's hash, or the keeper holding the settings. Never accepted while
+    // the settings cannot be read.
+    PasswordCheck CheckPassword(const wxString& entered) const;
 
     // Each returns false when the value could not be saved; the store's
     // reporter has been told why.

@@ -210,6 +210,8 @@ void SettingsStore::SetReporter(Reporter reporter)
 
 SettingsSnapshot SettingsStore::Load() const
 {
+    if (const HeldSettings* held = Holder())
+        return LoadHeld(*held);
     SystemFile system = LoadSystemFile(m_systemDirs);
     if (!system.problem.empty()) {
         // Its defaults and locks are lost, but not the user's own limits: what
@@ -257,6 +259,36 @@ SettingsSnapshot SettingsStore::Load() const
     return snapshot;
 }
 
+SettingsSnapshot SettingsStore::LoadHeld(const HeldSettings& held) const
+{
+    SettingsSnapshot snapshot;
+    SystemFile system = LoadSystemFile(m_systemDirs);
+    if (!system.problem.empty()) {
+        snapshot.m_problem = system.problem;
+        ReportOnce(system.path, system.problem + " Only this user's own settings are in use, and the parent's "
+                                                 "commands stay closed until it can be read.");
+    } else if (!system.path.empty()) {
+        ReportOnce(system.path, wxString());
+    }
+    wxString problem;
+    const std::optional<std::map<wxString, wxString>> values = held.Values(problem);
+    if (!values) {
+        // Nothing of the user's file is used instead: it no longer counts. The
+        // parent hears why at the next command; the child sees a calm page.
+        snapshot.m_problem = problem;
+        return snapshot;
+    }
+    auto config = EmptyIni();
+    for (const auto& [key, value] : *values)
+        config->Write(ConfigPath(modSettings::Section, key), value);
+    snapshot.m_config = std::move(config);
+    if (system.problem.empty()) {
+        snapshot.m_system = std::move(system.config);
+        snapshot.m_locked = std::move(system.locked);
+    }
+    return snapshot;
+}
+
 wxString SettingsStore::Read(const wxString& section, const wxString& key, const wxString& def) const
 {
     return Load().Read(section, key, def);
@@ -275,6 +307,14 @@ bool SettingsStore::Write(const wxString& section, const wxString& key, const wx
         return failed(wxString::Format(_("%s, so no setting is changed"), system.problem.BeforeLast('.')));
     if (system.locked.count(key))
         return failed(_("it is set by the administrator"));
+
+    if (const HeldSettings* held = Holder()) {
+        wxString problem;
+        if (held->Write(key, value, problem))
+            return true;
+        Report(wxString::Format(_("The setting \"%s\" could not be saved: %s."), key, problem));
+        return false;
+    }
 
     if (const int error = CreatePrivateFolder(path.parent_path()))
         return failed(ErrorText(error));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/HeldSettings.h"
+
 #include <wx/string.h>
 
 #include <filesystem>
@@ -73,6 +75,14 @@ public:
 
     SettingsSnapshot Load() const;
 
+    // From now on, while held->Holds(), the user's own values are those held
+    // there instead of the file's; the administrator's file still gives the
+    // defaults and the locks.
+    void HoldBy(std::shared_ptr<const HeldSettings> held) { m_held = std::move(held); }
+
+    // The keeper holding the settings now, or null while the file counts.
+    const HeldSettings* Holder() const { return m_held && m_held->Holds() ? m_held.get() : nullptr; }
+
     // Load().Read(section, key, def).
     wxString Read(const wxString& section, const wxString& key, const wxString& def = wxString()) const;
 
@@ -86,7 +96,10 @@ public:
     static void SetReporter(Reporter reporter);
 
 private:
+    SettingsSnapshot LoadHeld(const HeldSettings& held) const;
+
     std::filesystem::path m_configHome;
     std::vector<wxString> m_vitalKeys;
     std::vector<std::filesystem::path> m_systemDirs;
+    std::shared_ptr<const HeldSettings> m_held;
 };

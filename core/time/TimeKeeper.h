@@ -1,6 +1,7 @@
 #pragma once
 
 #include "time/TimeRules.h"
+#include "time/Timekeeping.h"
 #include "time/UsageFile.h"
 
 #include <cstdint>
@@ -15,7 +16,7 @@
 // When the day's use cannot be read or saved at start-up, the day counts as
 // used up: a child must not gain a fresh day by making the file unreadable or
 // unwritable. The parent can still give more time.
-class TimeKeeper
+class TimeKeeper : public Timekeeping
 {
 public:
     using Clock = std::function<std::int64_t()>;  // seconds since 1970
@@ -37,33 +38,33 @@ public:
     void SaveFirst();
 
     // The limits as the settings hold them.
-    void SetLimits(const TimeLimits& limits);
-    const TimeLimits& Limits() const { return m_limits; }
+    void SetLimits(const TimeLimits& limits) override;
+    const TimeLimits& Limits() const override { return m_limits; }
 
     // The child used the keyboard or the mouse in one of the program's windows.
-    void Input() { m_lastInput = m_clock(); }
+    void Input() override { m_lastInput = m_clock(); }
 
     // Counts the time since the last tick and saves it. mediaPlaying is asked
     // only when nothing else keeps the time counting. Returns the seconds that
     // this tick counted.
-    std::int64_t Tick(bool windowActive, const std::function<bool()>& mediaPlaying);
+    std::int64_t Tick(bool windowActive, const std::function<bool()>& mediaPlaying) override;
 
-    TimeStatus Status() const;
+    TimeStatus Status() const override;
 
     // The note due now, if any; each shows once until more time moves the end away.
-    std::optional<wxString> NoteDue() { return m_notes.Due(Status().secondsLeft); }
+    std::optional<wxString> NoteDue() override { return m_notes.Due(Status().secondsLeft); }
 
-    void GiveMoreTime(MoreTime more);
+    void GiveMoreTime(MoreTime more) override;
 
     // Saves what is not saved yet: at the end of the run, or on a signal.
-    void Save();
+    void Save() override;
 
-    const DayUsage& Usage() const { return m_counter.Usage(); }
+    const DayUsage& Usage() const override { return m_counter.Usage(); }
     // Whether the last save worked, and whether today was used up because
     // the file failed at start-up: while either holds, the parent needs to know why.
     bool Saving() const { return m_saving; }
     bool UsedUpAtStart() const { return m_useUpToday; }
-    LocalTime Now() const { return LocalTimeAt(m_clock()); }
+    LocalTime Now() const override { return LocalTimeAt(m_clock()); }
 
 private:
     bool SaveNow();

@@ -134,6 +134,8 @@ wxString TimeTodayText(std::int64_t usedSeconds, const TimeStatus& status)
         return used + _("Today's time is used up.");
     case Closed::Bedtime:
         return used + _("It is bedtime.");
+    case Closed::Unreachable:
+        return _("The time kept safe on this computer cannot be reached now.");
     case Closed::No:
         break;
     }

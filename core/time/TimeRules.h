@@ -87,6 +87,7 @@ enum class Closed
     No,
     TimeUp,   // the day's allowance is used
     Bedtime,
+    Unreachable,  // whoever keeps the time cannot be reached: closed until it answers
 };
 
 struct TimeStatus

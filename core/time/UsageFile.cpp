@@ -10,6 +10,7 @@
 #include <wx/translation.h>
 
 #include <algorithm>
+#include <ctime>
 
 namespace fs = std::filesystem;
 
@@ -167,6 +168,24 @@ std::optional<DayUsage> UsageFile::Load(const wxString& today)
     for (auto later = records.upper_bound(today); later != records.end(); ++later)
         usage.seconds = std::max(usage.seconds, later->second.seconds);
     return usage;
+}
+
+std::optional<std::vector<DayUsage>> UsageFile::Days()
+{
+    const FileBytes file = ReadRegularFile(m_file, kMaxUsageBytes);
+    if (file.outcome == FileBytes::Outcome::Missing)
+        return std::vector<DayUsage>();
+    if (file.outcome == FileBytes::Outcome::Failed) {
+        m_problem = wxString::Format("The time-use file \"%s\" cannot be read (%s).", PathText(m_file), file.problem);
+        return std::nullopt;
+    }
+    wxString ignored;
+    // A record that names no day is taken as today's, as at start-up.
+    const Records records = RecordsIn(*ParseIni(file.bytes).config, LocalTimeAt(std::time(nullptr)).day, ignored);
+    std::vector<DayUsage> days;
+    for (const auto& [day, usage] : records)
+        days.push_back(usage);
+    return days;
 }
 
 std::optional<DayUsage> UsageFile::Save(const DayUsage& usage)

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 // The child's use of the browser day by day, kept in a small file of its own
 // beside the settings ("usage.ini"), one group a day:
@@ -39,6 +40,10 @@ public:
     // much. A damaged file is kept aside under a dated name and replaced by
     // what could still be read of it; the user is told.
     std::optional<DayUsage> Load(const wxString& today);
+
+    // Every day the file holds, oldest first; nothing when it cannot be
+    // read (Problem() says why). Damage is left as it is: what can be read counts.
+    std::optional<std::vector<DayUsage>> Days();
 
     // Merges the day's use into the file and returns the merged use, or
     // nothing when it could not be saved; Problem() then says why.

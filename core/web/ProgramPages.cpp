@@ -152,7 +152,13 @@ wxString TimeClosedPageUri(bool bedtime, const wxString& opens)
 
 bool IsTimeClosedPage(const wxString& uri)
 {
-    return uri.StartsWith(ProgramPageUri(TimesUpPage) + "?") || uri.StartsWith(ProgramPageUri(BedtimePage) + "?");
+    return uri.StartsWith(ProgramPageUri(TimesUpPage) + "?") || uri.StartsWith(ProgramPageUri(BedtimePage) + "?") ||
+           uri.StartsWith(ProgramPageUri(PausedPage) + "?");
+}
+
+wxString PausedPageUri()
+{
+    return ProgramPageUri(PausedPage) + "?";
 }
 
 wxString BlockedAddressOf(const wxString& uri)
@@ -169,6 +175,9 @@ wxString ProgramPageHtml(const wxString& uri)
         return BlockedPageHtml(page.AfterFirst('?'));
     if (name == TimesUpPage || name == BedtimePage)
         return TimeClosedPageHtml(name == BedtimePage, page.AfterFirst('?'));
+    if (name == PausedPage)
+        return FriendlyPage(HtmlText(_("A little break")), HtmlText(_("Let's take a little break.")),
+                            HtmlText(_("Browsing will be back soon.")), CommandButton(AskCommand, _("Ask a grown-up")));
     if (name == CrashedPage)
         return FriendlyPage(HtmlText(_("Oops! This page stopped working")),
                             HtmlText(_("Oops! This page stopped working.")),

@@ -21,6 +21,10 @@ wxString BlockedAddressOf(const wxString& uri);
 wxString TimeClosedPageUri(bool bedtime, const wxString& opens);
 bool IsTimeClosedPage(const wxString& uri);
 
+// The page shown, as a time-closed page, while whoever keeps the child's time
+// cannot be reached: browsing stays closed until it answers again.
+wxString PausedPageUri();
+
 // "start" for "skyquill://command/start"; empty when the address is no command.
 wxString ProgramCommandOf(const wxString& uri);
 
@@ -29,6 +33,7 @@ inline const wxString UnresponsivePage = "unresponsive";
 inline const wxString BlockedPage = "blocked";
 inline const wxString TimesUpPage = "timesup";
 inline const wxString BedtimePage = "bedtime";
+inline const wxString PausedPage = "paused";
 inline const wxString StartCommand = "start";
 inline const wxString BackCommand = "back";
 inline const wxString AskCommand = "ask";

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch root as a package would, checks the
-# desktop entry and the AppStream data with their validators, starts the
-# installed program to see that it finds its help page, then builds the Debian
-# package and runs lintian on it.
+# desktop entry and the AppStream data with their validators and the guard's
+# systemd unit with systemd-analyze, starts the installed program to see that
+# it finds its help page, then builds the Debian package and runs lintian on it.
 #   check_install.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -19,7 +19,10 @@ for file in usr/bin/tovia-skyquill usr/share/tovia-skyquill/help.htm usr/share/t
             usr/share/icons/hicolor/64x64/apps/$app.png usr/share/doc/tovia-skyquill/copyright \
             usr/share/wayland-sessions/tovia-skyquill.desktop usr/bin/tovia-skyquill-session \
             usr/share/tovia-skyquill/sway.conf usr/sbin/tovia-skyquill-child-setup \
-            usr/share/polkit-1/actions/$app.child-setup.policy; do
+            usr/share/polkit-1/actions/$app.child-setup.policy \
+            usr/sbin/tovia-skyquill-guard usr/lib/systemd/system/tovia-skyquill-guard.service \
+            usr/share/dbus-1/system-services/$app.Guard.service usr/share/dbus-1/system.d/$app.Guard.conf \
+            usr/share/dbus-1/interfaces/$app.Guard.xml usr/share/man/man8/tovia-skyquill-guard.8.gz; do
   [ -f "$root/$file" ] || { echo "not installed: $file"; exit 1; }
 done
 
@@ -34,6 +37,17 @@ desktop-file-validate "$root/usr/share/wayland-sessions/tovia-skyquill.desktop"
 grep -q "<annotate key=\"org.freedesktop.policykit.exec.path\">/usr/sbin/tovia-skyquill-child-setup<" \
   "$root/usr/share/polkit-1/actions/$app.child-setup.policy" || { echo "the polkit action names another path"; exit 1; }
 appstreamcli validate --no-net "$root/usr/share/metainfo/$app.metainfo.xml"
+
+# The guard's unit starts the installed guard; systemd-analyze checks the rest
+# of it against this machine's units, with the program found in the scratch root.
+unit=$root/usr/lib/systemd/system/tovia-skyquill-guard.service
+guard=$(sed -n 's/^ExecStart=//p' "$unit")
+[ "$guard" = /usr/sbin/tovia-skyquill-guard ] || { echo "the unit starts $guard"; exit 1; }
+mkdir "$scratch/unit"
+sed "s|^ExecStart=.*|ExecStart=$root$guard|" "$unit" > "$scratch/unit/tovia-skyquill-guard.service"
+systemd-analyze verify --man=no "$scratch/unit/tovia-skyquill-guard.service"
+grep -q '^SystemdService=tovia-skyquill-guard.service$' "$root/usr/share/dbus-1/system-services/$app.Guard.service" ||
+  { echo "the bus does not start the guard through its unit"; exit 1; }
 
 # The installed program, away from the build tree, shows its help page.
 home=$scratch/home

@@ -102,6 +102,15 @@ ProgramProcess::ProgramProcess(const std::filesystem::path& home, const Options&
     ::posix_spawn_file_actions_destroy(&files);
 }
 
+ProgramProcess::ProgramProcess(const std::vector<std::string>& command)
+{
+    std::vector<char*> argv;
+    for (const std::string& part : command)
+        argv.push_back(const_cast<char*>(part.c_str()));
+    argv.push_back(nullptr);
+    ::posix_spawnp(&m_pid, argv[0], nullptr, nullptr, argv.data(), environ);
+}
+
 ProgramProcess::~ProgramProcess()
 {
     if (m_pid <= 0)

@@ -20,6 +20,9 @@ public:
     };
 
     explicit ProgramProcess(const std::filesystem::path& home);
+    // The program started by a command of the test's own (as another account,
+    // with an environment of its own), whose last word is the program.
+    explicit ProgramProcess(const std::vector<std::string>& command);
     ProgramProcess(const std::filesystem::path& home, const Options& options);
 
     // The process started: the program, or what runs it as another user.

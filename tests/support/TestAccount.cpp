@@ -8,13 +8,14 @@
 
 namespace fs = std::filesystem;
 
-TestAccount::TestAccount()
+TestAccount::TestAccount(const std::string& stem)
 {
     if (::geteuid() != 0) {
         m_uid = ::geteuid();
+        m_gid = ::getegid();
         return;
     }
-    m_name = "skyq" + std::to_string(::getpid());
+    m_name = stem + std::to_string(::getpid());
     const std::string command =
         "useradd --create-home --user-group --shell /usr/sbin/nologin " + m_name + " >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) {
@@ -28,6 +29,7 @@ TestAccount::TestAccount()
         return;
     }
     m_uid = entry->pw_uid;
+    m_gid = entry->pw_gid;
     m_home = entry->pw_dir;
 }
 

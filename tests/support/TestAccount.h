@@ -13,7 +13,8 @@
 class TestAccount
 {
 public:
-    TestAccount();
+    // stem starts the account's name; the test's process id ends it.
+    explicit TestAccount(const std::string& stem = "skyq");
     ~TestAccount();
     TestAccount(const TestAccount&) = delete;
     TestAccount& operator=(const TestAccount&) = delete;
@@ -22,6 +23,9 @@ public:
     bool Ok() const { return m_problem.empty(); }
     const std::string& Problem() const { return m_problem; }
     uid_t Uid() const { return m_uid; }
+    gid_t Gid() const { return m_gid; }
+    // The account's name; empty when the tests' own user is the account.
+    const std::string& Name() const { return m_name; }
 
     // The account's own home under /home, made with it; empty when the tests'
     // own user is the account (the test then uses its scratch home).
@@ -41,6 +45,7 @@ public:
 private:
     std::string m_name;  // empty: the tests' own user
     uid_t m_uid = 0;
+    gid_t m_gid = 0;
     std::filesystem::path m_home;
     std::string m_problem;
 };

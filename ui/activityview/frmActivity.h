@@ -1,6 +1,6 @@
 #pragma once
 
-#include "activity/ActivityStore.h"
+#include "activity/ActivityRecord.h"
 
 #include <wx/frame.h>
 
@@ -24,7 +24,7 @@ public:
 
     // today gives the local day; loadSettings is the program's LoadSettings,
     // run after the retention changes; allowSite lets a blocked address's site in.
-    frmActivity(const Settings& settings, ActivityStore& store, std::function<wxString()> today,
+    frmActivity(const Settings& settings, ActivityRecord& store, std::function<wxString()> today,
                 std::function<void()> loadSettings, std::function<void(const wxString& address)> allowSite);
 
     // Shows the store as it is now, on today.
@@ -41,7 +41,7 @@ private:
     void Keep_Change(wxCommandEvent& event);
 
     const Settings& m_settings;
-    ActivityStore& m_store;
+    ActivityRecord& m_store;
     std::function<wxString()> m_today;
     std::function<void()> m_loadSettings;
     std::function<void(const wxString&)> m_allowSite;

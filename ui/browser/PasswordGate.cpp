@@ -18,5 +18,9 @@ bool PasswordGate(const Settings& settings, wxWindow* parent)
     // Masked, unlike the other prompts: a child may be watching.
     const wxString entered =
         ShowPrompt(_("Enter your password."), _("Parental Controls"), wxString(), PromptEcho::Masked, parent);
-    return PasswordMatches(saved.ParentalHash(), entered);
+    // Checked where the password is kept; a keeper that cannot check it says why.
+    const PasswordCheck check = settings.CheckPassword(entered);
+    if (!check.problem.empty())
+        ShowMessage(check.problem, MessageButtons::OK, ApplicationInfo::AppTitle, parent);
+    return check.accepted;
 }

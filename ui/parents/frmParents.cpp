@@ -1,6 +1,7 @@
 #include "parents/frmParents.h"
 
 #include "access/Accessible.h"
+#include "parents/KeepSafeBox.h"
 #include "info/ApplicationInfo.h"
 #include "password/Password.h"
 #include "settings/Settings.h"
@@ -14,7 +15,7 @@
 #include <wx/textctrl.h>
 #include <wx/translation.h>
 
-frmParents::frmParents(const Settings& settings)
+frmParents::frmParents(const Settings& settings, const KeepSafe* keepSafe)
     : wxFrame(nullptr, wxID_ANY, _("Parental Controls Password Change")), m_settings(settings)
 {
     auto* panel = new wxPanel(this);
@@ -43,7 +44,10 @@ frmParents::frmParents(const Settings& settings)
                                          TwipsToPoint(this, 240, 3120), TwipsToPixels(this, 4200, 495));
     cmdChildAccount->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SetUpChildAccount(this); });
 
-    SetClientSize(TwipsToPixels(this, 4680, 3750));
+    // Below the rest: without it the window is as it always was.
+    if (keepSafe)
+        m_keepSafe = new KeepSafeBox(panel, TwipsToPoint(this, 240, 3720), TwipsToPixels(this, 4320, 375), *keepSafe);
+    SetClientSize(TwipsToPixels(this, 4680, keepSafe ? 4215 : 3750));
 
     cmdSave->Bind(wxEVT_BUTTON, &frmParents::cmdSave_Click, this);
     cmdExit->Bind(wxEVT_BUTTON, &frmParents::cmdExit_Click, this);
@@ -60,8 +64,13 @@ void frmParents::cmdSave_Click(wxCommandEvent&)
         Hide();
         return;
     }
-    switch (DecidePasswordChange(saved.ParentalHash(), txtCurrent->GetValue(), txtNew->GetValue(),
-                                 txtNewAgain->GetValue())) {
+    const PasswordCheck current = m_settings.CheckPassword(txtCurrent->GetValue());
+    if (!current.problem.empty()) {
+        ShowMessage(current.problem, MessageButtons::OK, ApplicationInfo::AppTitle, this);
+        Hide();
+        return;
+    }
+    switch (DecidePasswordChange(current.accepted, txtNew->GetValue(), txtNewAgain->GetValue())) {
     case PasswordChange::WrongCurrent:
         ShowMessage(_("The original password is invalid"), MessageButtons::OK, _("Invalid Password"), this);
         break;
@@ -97,6 +106,8 @@ bool frmParents::Show(bool show)
     ClearFields();
     if (show)
         txtCurrent->SetFocus();
+    if (show && m_keepSafe)
+        m_keepSafe->ShowState();
     return wxFrame::Show(show);
 }
 

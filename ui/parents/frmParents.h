@@ -2,8 +2,10 @@
 
 #include <wx/frame.h>
 
+class KeepSafeBox;
 class Settings;
 class wxButton;
+struct KeepSafe;
 class wxTextCtrl;
 
 // Sets and changes the parental password. Shown without a password; saving a
@@ -11,7 +13,8 @@ class wxTextCtrl;
 class frmParents : public wxFrame
 {
 public:
-    explicit frmParents(const Settings& settings);
+    // keepSafe, when given, adds the check box that moves the settings into the guard.
+    explicit frmParents(const Settings& settings, const KeepSafe* keepSafe = nullptr);
 
     // Every showing and hiding clears the fields: the window opens without a
     // password, so nothing typed into it may outlive the parent's visit.
@@ -30,4 +33,5 @@ private:
     wxTextCtrl* txtNewAgain = nullptr;
     wxButton* cmdSave = nullptr;
     wxButton* cmdExit = nullptr;
+    KeepSafeBox* m_keepSafe = nullptr;
 };

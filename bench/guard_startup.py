@@ -1,0 +1,152 @@
+#!/usr/bin/env python3
+"""What the guard adds to the browser: start to first page, and each time report.
+
+    xvfb-run -a -s "-screen 0 1280x1024x24" python3 bench/guard_startup.py [ROUNDS]
+
+Runs as root: it makes a test account, a private system bus (a copy of the
+system bus configuration with its own socket, plus the project's policy) and
+the real guard on it with a state folder of its own. In each round the browser
+starts twice as that account, in turns: once with no guard on the bus (the
+account's own settings file counts), once guarded (the guard holds the same
+settings); the guard is stopped and started between the two, untimed. Each start is timed to the onload of a
+tiny loopback page (the page's own request for /loaded). The account's home
+lasts from round to round, as a user's does. Then guard-report times the
+guard's answers over the bus. Prints the medians, and the guarded start
+against the other with a 95% interval from a paired bootstrap.
+"""
+import os, pathlib, pwd, shutil, signal, subprocess, sys, tempfile, threading, time
+
+HERE = pathlib.Path(__file__).resolve().parent
+BUILD = pathlib.Path(os.environ.get("SKYQUILL_BUILD", HERE.parent / "build"))
+sys.path.insert(0, str(HERE))
+import loadtime  # noqa: E402  (the loopback pages and the process tree)
+import summarize  # noqa: E402  (the paired bootstrap)
+
+ACCOUNT = f"sqbench{os.getpid() % 100000}"
+
+
+def bus_config(folder):
+    config = pathlib.Path("/usr/share/dbus-1/system.conf").read_text()
+    config = config.replace("<listen>unix:path=/run/dbus/system_bus_socket</listen>",
+                            f"<listen>unix:path={folder}/bus</listen>")
+    start = config.index("<pidfile>")
+    config = config[:start] + config[config.index("</pidfile>") + len("</pidfile>"):]
+    policy = HERE.parent / "guard" / "com.pipwander.ToviaSkyquill.Guard.conf"
+    config = config.replace("</busconfig>", f"<include>{policy}</include>\n</busconfig>")
+    (folder / "system.conf").write_text(config)
+    return folder / "system.conf"
+
+
+def as_account(entry, environment, command):
+    return (["setpriv", f"--reuid={entry.pw_uid}", f"--regid={entry.pw_gid}", "--init-groups", "--reset-env", "--",
+             "env"] + [f"{key}={value}" for key, value in environment.items()] + command)
+
+
+def start_once(entry, environment, loaded_seen):
+    loaded, seen = loaded_seen
+    loaded.clear()
+    seen.clear()
+    start = time.monotonic()
+    process = subprocess.Popen(as_account(entry, environment, [str(BUILD / "tovia-skyquill")]),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    ok = loaded.wait(60)
+    seconds = time.monotonic() - start
+    for pid in reversed(loadtime.tree(process.pid)):
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except OSError:
+            pass
+    process.wait()
+    time.sleep(0.5)  # the engine's helpers follow the program out
+    if not ok:
+        sys.exit("the browser did not load its page")
+    return {"load_seconds": seconds}
+
+
+def main():
+    rounds = int(sys.argv[1]) if len(sys.argv) > 1 else 15
+    if os.geteuid() != 0:
+        sys.exit("run as root: the benchmark makes an account of its own")
+    folder = pathlib.Path(tempfile.mkdtemp(prefix="skyquill-guard-bench-"))
+    os.chmod(folder, 0o755)
+    bus = guard = None
+    loaded, seen = threading.Event(), {}
+    server = loadtime.serve(loadtime.pages(), loaded, seen)
+    url = f"http://127.0.0.1:{server.server_address[1]}/tiny.html"
+    try:
+        subprocess.run(["useradd", "--create-home", ACCOUNT], check=True)
+        entry = pwd.getpwnam(ACCOUNT)
+        home = pathlib.Path(entry.pw_dir)
+        settings_file = home / ".config" / "Tovia Skyquill" / "settings.ini"
+
+        def write_settings():
+            settings_file.parent.mkdir(parents=True, exist_ok=True)
+            settings_file.write_text(f"[Settings]\nDefaultPage={url}\n")
+            for path in (home / ".config", settings_file.parent, settings_file):
+                os.chown(path, entry.pw_uid, entry.pw_gid)
+
+        cookie = folder / "cookie"
+        subprocess.run(["xauth", "extract", str(cookie), os.environ["DISPLAY"]], check=True)
+        os.chmod(cookie, 0o644)
+        subprocess.run(as_account(entry, {"HOME": str(home)},
+                                  ["xauth", "-q", "-f", str(home / ".Xauthority"), "merge", str(cookie)]),
+                       check=True, stderr=subprocess.DEVNULL)
+
+        address = f"unix:path={folder}/bus"
+        bus = int(subprocess.run(["dbus-daemon", f"--config-file={bus_config(folder)}", "--fork", "--print-pid=1"],
+                                 capture_output=True, text=True, check=True).stdout.split()[0])
+        def start_guard():
+            process = subprocess.Popen([str(BUILD / "tovia-skyquill-guard"), "--state-dir", str(folder / "state")],
+                                       env=dict(os.environ, DBUS_SYSTEM_BUS_ADDRESS=address))
+            time.sleep(1)  # it owns its name long before
+            return process
+
+        def stop_guard(process):
+            process.terminate()
+            process.wait()
+            time.sleep(0.5)
+
+        guard = start_guard()
+        write_settings()
+        subprocess.run([str(BUILD / "tovia-skyquill-guard"), "--guard", ACCOUNT, "--state-dir",
+                        str(folder / "state")], check=True, stdout=subprocess.DEVNULL)
+        write_settings()  # for the starts without the guard: the account's own file counts there
+
+        base = {"HOME": str(home), "DISPLAY": os.environ["DISPLAY"], "XAUTHORITY": str(home / ".Xauthority"),
+                "WEBKIT_DISABLE_COMPOSITING_MODE": "1",
+                # No session bus: GLib would start one for the account that outlives the benchmark.
+                "DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent/session-bus"}
+        environment = dict(base, DBUS_SYSTEM_BUS_ADDRESS=address)
+        start_once(entry, environment, (loaded, seen))  # a first start fills the engine's caches
+        plain, kept = [], []
+        for _ in range(rounds):
+            stop_guard(guard)
+            guard = None
+            plain.append(start_once(entry, environment, (loaded, seen)))
+            guard = start_guard()
+            kept.append(start_once(entry, environment, (loaded, seen)))
+        median = lambda rows: sorted(row["load_seconds"] for row in rows)[len(rows) // 2]
+        print(f"start to onload, {rounds} rounds: without the guard {median(plain):.3f} s, "
+              f"guarded {median(kept):.3f} s, guarded/without "
+              f"{summarize.ratio(kept, plain, 'load_seconds')}")
+        report = subprocess.run(as_account(entry, {"DBUS_SYSTEM_BUS_ADDRESS": address},
+                                           [str(BUILD / "guard-report"), "2000"]),
+                                capture_output=True, text=True)
+        print(report.stdout + report.stderr, end="")
+    finally:
+        server.shutdown()
+        if guard:
+            guard.terminate()
+            guard.wait()
+        if bus:
+            os.kill(bus, signal.SIGTERM)
+        # The engine's helpers of the last start may take a moment to follow it out.
+        for _ in range(50):
+            if subprocess.run(["userdel", "--remove", ACCOUNT], stderr=subprocess.DEVNULL).returncode in (0, 6):
+                break
+            time.sleep(0.1)
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
