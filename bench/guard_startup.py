@@ -47,7 +47,9 @@ def start_once(entry, environment, loaded_seen):
     loaded.clear()
     seen.clear()
     start = time.monotonic()
-    process = subprocess.Popen(as_account(entry, environment, [str(BUILD / "tovia-skyquill")]),
+    # A session bus of its own, which ends with it: GLib would start one that outlives the benchmark.
+    process = subprocess.Popen(as_account(entry, environment,
+                                          ["dbus-run-session", "--", str(BUILD / "tovia-skyquill")]),
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     ok = loaded.wait(60)
     seconds = time.monotonic() - start
@@ -113,9 +115,7 @@ def main():
         write_settings()  # for the starts without the guard: the account's own file counts there
 
         base = {"HOME": str(home), "DISPLAY": os.environ["DISPLAY"], "XAUTHORITY": str(home / ".Xauthority"),
-                "WEBKIT_DISABLE_COMPOSITING_MODE": "1",
-                # No session bus: GLib would start one for the account that outlives the benchmark.
-                "DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent/session-bus"}
+                "WEBKIT_DISABLE_COMPOSITING_MODE": "1"}
         environment = dict(base, DBUS_SYSTEM_BUS_ADDRESS=address)
         start_once(entry, environment, (loaded, seen))  # a first start fills the engine's caches
         plain, kept = [], []

@@ -184,8 +184,8 @@ std::vector<std::string> GuardTestAccount::Environment() const
         if (const char* value = std::getenv(name))
             variables.push_back(std::string(name) + "=" + value);
     variables.push_back("XAUTHORITY=" + (Home() / ".Xauthority").string());
-    // No session bus: GLib would start one for the account that outlives the test.
-    variables.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/session-bus");
+    if (!m_sessionBus.empty())
+        variables.push_back("DBUS_SESSION_BUS_ADDRESS=" + m_sessionBus);
     return variables;
 }
 
@@ -218,8 +218,24 @@ std::string GuardTestAccount::Probe(const std::vector<std::string>& arguments) c
     return output;
 }
 
-void GuardTestAccount::AllowDisplay() const
+GuardTestAccount::~GuardTestAccount()
 {
+    if (m_sessionBusPid > 0)
+        ::kill(m_sessionBusPid, SIGTERM);
+}
+
+void GuardTestAccount::AllowDisplay()
+{
+    std::string started;
+    if (m_sessionBus.empty() && Run({"dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"},
+                                    &started) == 0) {
+        std::istringstream lines(started);
+        std::string pid;
+        std::getline(lines, m_sessionBus);
+        std::getline(lines, pid);
+        m_sessionBusPid = std::atoi(pid.c_str());
+    }
+
     const char* display = std::getenv("DISPLAY");
     if (!display)
         return;

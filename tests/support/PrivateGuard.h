@@ -59,6 +59,8 @@ class GuardTestAccount
 {
 public:
     explicit GuardTestAccount(const std::string& stem) : m_account(stem) {}
+    GuardTestAccount(const GuardTestAccount&) = delete;
+    GuardTestAccount& operator=(const GuardTestAccount&) = delete;
 
     bool Made() const { return m_account.Ok() && !m_account.Name().empty(); }
     const std::string& Name() const { return m_account.Name(); }
@@ -79,9 +81,15 @@ public:
     std::vector<std::string> Environment() const;
     std::vector<std::string> AsAccount() const;
 
-    // Lets the account use the test's X display.
-    void AllowDisplay() const;
+    // Lets the account use the test's X display, and gives it a session bus
+    // of its own, which ends with the account (GLib would start one for the
+    // browser that outlives the test, and the engine's sandbox needs one).
+    void AllowDisplay();
+
+    ~GuardTestAccount();
 
 private:
     TestAccount m_account;
+    std::string m_sessionBus;  // its address, once started
+    pid_t m_sessionBusPid = -1;
 };
