@@ -42,27 +42,39 @@ def as_account(entry, environment, command):
              "env"] + [f"{key}={value}" for key, value in environment.items()] + command)
 
 
-def start_once(entry, environment, loaded_seen):
+STUCK = [0]
+
+
+def start_once(entry, environment, loaded_seen, keep):
+    """Start to onload; a start that never loads (the engine's sandbox check can
+    hang at start-up, whatever the guard does) is counted and tried again. keep:
+    the account's processes that stay (its session bus)."""
     loaded, seen = loaded_seen
-    loaded.clear()
-    seen.clear()
-    start = time.monotonic()
-    # A session bus of its own, which ends with it: GLib would start one that outlives the benchmark.
-    process = subprocess.Popen(as_account(entry, environment,
-                                          ["dbus-run-session", "--", str(BUILD / "tovia-skyquill")]),
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    ok = loaded.wait(60)
-    seconds = time.monotonic() - start
-    for pid in reversed(loadtime.tree(process.pid)):
-        try:
-            os.kill(pid, signal.SIGKILL)
-        except OSError:
-            pass
-    process.wait()
-    time.sleep(0.5)  # the engine's helpers follow the program out
-    if not ok:
-        sys.exit("the browser did not load its page")
-    return {"load_seconds": seconds}
+    for _ in range(6):
+        loaded.clear()
+        seen.clear()
+        start = time.monotonic()
+        process = subprocess.Popen(as_account(entry, environment, [str(BUILD / "tovia-skyquill")]),
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        ok = loaded.wait(30)
+        seconds = time.monotonic() - start
+        # The program first, as a kill would end it; then what it left behind.
+        helpers = loadtime.tree(process.pid)[1:]
+        process.kill()
+        process.wait()
+        time.sleep(1)
+        # What the start left running of the account (the screen readers'
+        # bus it launched, say) goes too, each by its id: every start begins alike.
+        left = subprocess.run(["ps", "-u", str(entry.pw_uid), "-o", "pid="], capture_output=True, text=True).stdout
+        for pid in helpers[::-1] + [int(p) for p in left.split() if int(p) not in keep]:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
+        if ok:
+            return {"load_seconds": seconds}
+        STUCK[0] += 1
+    sys.exit("the browser did not load its page six times in a row")
 
 
 def main():
@@ -71,7 +83,7 @@ def main():
         sys.exit("run as root: the benchmark makes an account of its own")
     folder = pathlib.Path(tempfile.mkdtemp(prefix="skyquill-guard-bench-"))
     os.chmod(folder, 0o755)
-    bus = guard = None
+    bus = guard = session = None
     loaded, seen = threading.Event(), {}
     server = loadtime.serve(loadtime.pages(), loaded, seen)
     url = f"http://127.0.0.1:{server.server_address[1]}/tiny.html"
@@ -114,21 +126,30 @@ def main():
                         str(folder / "state")], check=True, stdout=subprocess.DEVNULL)
         write_settings()  # for the starts without the guard: the account's own file counts there
 
+        # A session bus of the account's own for the whole run, ended with it:
+        # GLib would start one that outlives the benchmark.
+        started = subprocess.run(as_account(entry, {"HOME": str(home)}, ["dbus-daemon", "--session", "--fork",
+                                                                         "--print-address=1", "--print-pid=1"]),
+                                 capture_output=True, text=True, check=True).stdout.split("\n")
+        session = int(started[1])
         base = {"HOME": str(home), "DISPLAY": os.environ["DISPLAY"], "XAUTHORITY": str(home / ".Xauthority"),
-                "WEBKIT_DISABLE_COMPOSITING_MODE": "1"}
+                "DBUS_SESSION_BUS_ADDRESS": started[0],
+                "WEBKIT_DISABLE_COMPOSITING_MODE": "1",
+                # No screen readers' bus: its launcher would outlive each start and confuse the next.
+                "NO_AT_BRIDGE": "1"}
         environment = dict(base, DBUS_SYSTEM_BUS_ADDRESS=address)
-        start_once(entry, environment, (loaded, seen))  # a first start fills the engine's caches
+        start_once(entry, environment, (loaded, seen), {session})  # a first start fills the engine's caches
         plain, kept = [], []
         for _ in range(rounds):
             stop_guard(guard)
             guard = None
-            plain.append(start_once(entry, environment, (loaded, seen)))
+            plain.append(start_once(entry, environment, (loaded, seen), {session}))
             guard = start_guard()
-            kept.append(start_once(entry, environment, (loaded, seen)))
+            kept.append(start_once(entry, environment, (loaded, seen), {session}))
         median = lambda rows: sorted(row["load_seconds"] for row in rows)[len(rows) // 2]
         print(f"start to onload, {rounds} rounds: without the guard {median(plain):.3f} s, "
               f"guarded {median(kept):.3f} s, guarded/without "
-              f"{summarize.ratio(kept, plain, 'load_seconds')}")
+              f"{summarize.ratio(kept, plain, 'load_seconds')}; starts that never loaded, tried again: {STUCK[0]}")
         report = subprocess.run(as_account(entry, {"DBUS_SYSTEM_BUS_ADDRESS": address},
                                            [str(BUILD / "guard-report"), "2000"]),
                                 capture_output=True, text=True)
@@ -138,8 +159,9 @@ def main():
         if guard:
             guard.terminate()
             guard.wait()
-        if bus:
-            os.kill(bus, signal.SIGTERM)
+        for daemon in (bus, session):
+            if daemon:
+                os.kill(daemon, signal.SIGTERM)
         # The engine's helpers of the last start may take a moment to follow it out.
         for _ in range(50):
             if subprocess.run(["userdel", "--remove", ACCOUNT], stderr=subprocess.DEVNULL).returncode in (0, 6):
