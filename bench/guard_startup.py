@@ -46,9 +46,9 @@ STUCK = [0]
 
 
 def start_once(entry, environment, loaded_seen, keep):
-    """Start to onload; a start that never loads (the engine's sandbox check can
-    hang at start-up, whatever the guard does) is counted and tried again. keep:
-    the account's processes that stay (its session bus)."""
+    """Start to onload; a start that never loads is counted and tried again, so
+    that one stuck start shows in the figures without ending the run. keep: the
+    account's processes that stay (its session bus)."""
     loaded, seen = loaded_seen
     for _ in range(6):
         loaded.clear()
