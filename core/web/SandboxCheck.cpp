@@ -3,7 +3,10 @@
 #include <wx/intl.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include <glib.h>
 #include <sys/wait.h>
@@ -31,16 +34,30 @@ CommandRun RunCommand(const std::vector<std::string>& argv)
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
-    gchar* errors = nullptr;
-    gint status = 0;
+    // What it says goes to a file, not a pipe: a process the engine starts at the
+    // same moment would inherit the pipe's end, and a read waiting for that end
+    // would wait as long as the engine runs.
+    std::unique_ptr<FILE, int (*)(FILE*)> errors(std::tmpfile(), &std::fclose);
     CommandRun run;
-    run.started = g_spawn_sync(nullptr, args.data(), nullptr,
-                               GSpawnFlags(G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDIN_FROM_DEV_NULL), nullptr, nullptr,
-                               nullptr, &errors, &status, nullptr);
-    if (run.started && WIFEXITED(status))
+    GPid pid = 0;
+    run.started = errors && g_spawn_async_with_pipes_and_fds(
+                                nullptr, args.data(), nullptr,
+                                GSpawnFlags(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDOUT_TO_DEV_NULL |
+                                            G_SPAWN_STDIN_FROM_DEV_NULL),
+                                nullptr, nullptr, -1, -1, ::fileno(errors.get()), nullptr, nullptr, 0, &pid,
+                                nullptr, nullptr, nullptr, nullptr);
+    if (!run.started)
+        return run;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    g_spawn_close_pid(pid);
+    if (WIFEXITED(status))
         run.exitStatus = WEXITSTATUS(status);
-    run.errors = errors ? errors : "";
-    g_free(errors);
+    std::rewind(errors.get());
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, errors.get())) > 0 && run.errors.size() < 65536;)
+        run.errors.append(buffer, got);
     return run;
 }
 
