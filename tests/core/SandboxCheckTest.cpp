@@ -2,7 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fstream>
+#include <string>
+
 namespace {
+
+// Alive and not merely waiting to be reaped.
+bool Running(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto end = line.rfind(") ");
+    return end != std::string::npos && line.at(end + 2) != 'Z';
+}
 
 // Answers as the machine would: each helper runs or not, and exits as given.
 struct FakeMachine
@@ -113,6 +127,16 @@ TEST(SandboxCheckTest, TheRunnerReportsWhatACommandSaidAndHowItEnded)
 
     const CommandRun missing = RunCommand({"/nonexistent/bwrap", "--version"});
     EXPECT_FALSE(missing.started);
+}
+
+TEST(SandboxCheckTest, TheRunnerReturnsWhenTheCommandEndsThoughAProcessItLeftHoldsItsOutput)
+{
+    // As the engine's processes, started at the same moment, may hold it.
+    const CommandRun left = RunCommand({"/bin/sh", "-c", "sleep 60 & echo $! >&2; exit 0"});
+    ASSERT_EQ(left.exitStatus, 0);
+    const pid_t sleeper = std::stoi(left.errors);
+    EXPECT_TRUE(Running(sleeper)) << "returned before the process left behind ended";
+    ::kill(sleeper, SIGKILL);
 }
 
 } // namespace
