@@ -34,23 +34,34 @@ WebBrowser::WebBrowser(wxWindow* parent, const wxString& firstAddress)
     m_view = wxWebView::New(parent, wxID_ANY, first);
     m_engine = std::make_unique<EngineLock>(m_view, first);
     EngineSetup::OpenIcons();
-    m_view->Bind(wxEVT_WEBVIEW_TITLE_CHANGED, [this](wxWebViewEvent& event) {
-        // The engine empties the title as the next document comes in, before
-        // it says so: that is no title of the shown one. The next one's
-        // arrival is reported below, titled or not.
-        if (m_titleChange && !event.GetString().empty())
-            m_titleChange(event.GetString());
-    });
-    m_view->Bind(wxEVT_WEBVIEW_NAVIGATED, [this](wxWebViewEvent& event) {
-        // A document without a title never raises a title change of its own.
-        event.Skip();
-        m_shown = m_view->GetCurrentURL();
-        if (m_titleChange)
-            m_titleChange(m_view->GetCurrentTitle());
-    });
+    m_view->Bind(wxEVT_WEBVIEW_TITLE_CHANGED, &WebBrowser::OnTitleChanged, this);
+    m_view->Bind(wxEVT_WEBVIEW_NAVIGATED, &WebBrowser::OnNavigated, this);
 }
 
-WebBrowser::~WebBrowser() = default;
+WebBrowser::~WebBrowser()
+{
+    // The view belongs to its parent and outlives this object by a moment.
+    m_view->Unbind(wxEVT_WEBVIEW_TITLE_CHANGED, &WebBrowser::OnTitleChanged, this);
+    m_view->Unbind(wxEVT_WEBVIEW_NAVIGATED, &WebBrowser::OnNavigated, this);
+}
+
+void WebBrowser::OnTitleChanged(wxWebViewEvent& event)
+{
+    // The engine empties the title as the next document comes in, before it
+    // says so: that is no title of the shown one. The next one's arrival is
+    // reported by OnNavigated, titled or not.
+    if (m_titleChange && !event.GetString().empty())
+        m_titleChange(event.GetString());
+}
+
+void WebBrowser::OnNavigated(wxWebViewEvent& event)
+{
+    // A document without a title never raises a title change of its own.
+    event.Skip();
+    m_shown = m_view->GetCurrentURL();
+    if (m_titleChange)
+        m_titleChange(m_view->GetCurrentTitle());
+}
 
 void WebBrowser::Navigate(const wxString& address)
 {

@@ -9,6 +9,7 @@ class EngineLock;
 class wxImage;
 struct SiteLimits;
 class wxWebView;
+class wxWebViewEvent;
 class wxWindow;
 
 // The embedded browser as the rest of the program sees it: Navigate, the
@@ -83,6 +84,9 @@ public:
     bool SiteLimitsInForce() const;
 
 private:
+    void OnTitleChanged(wxWebViewEvent& event);
+    void OnNavigated(wxWebViewEvent& event);
+
     wxWebView* m_view = nullptr;
     std::unique_ptr<EngineLock> m_engine;
     std::function<void(const wxString&)> m_titleChange;
