@@ -1,10 +1,12 @@
 // The real guard on a private system bus, called by test accounts as any
 // program of theirs could call it.
 
+#include "guard/TryPacer.h"
 #include "support/GuardTesting.h"
 
 #include <sqlite3.h>
 
+#include <bit>
 #include <chrono>
 #include <csignal>
 #include <sstream>
@@ -97,20 +99,24 @@ TEST_F(GuardedChildTest, BadInputGetsErrorsTheGuardLivesAndNothingIsLost)
         EXPECT_NE(line.find(" error "), std::string::npos) << line.substr(0, 80);
 
     // Thousands of calls at once: reports, visits, blocked addresses and
-    // password guesses. Each is answered; only the first guesses are checked.
+    // password guesses. Each is answered, and the guesses are paced as if they
+    // came one by one: the free tries, then one each time a wait has passed.
     const std::int64_t before = UsedSeconds(*child);
     const auto start = std::chrono::steady_clock::now();
     const std::string burst = child->Probe({"burst", "2000"});
     const auto took = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
-    int ok = 0, errors = 0;
-    ASSERT_EQ(std::sscanf(burst.c_str(), "ok %d errors %d", &ok, &errors), 2) << burst;
+    int ok = 0, errors = 0, checked = 0;
+    ASSERT_EQ(std::sscanf(burst.c_str(), "ok %d errors %d checked %d", &ok, &errors, &checked), 3) << burst;
     EXPECT_EQ(ok + errors, 8000);
     EXPECT_LE(UsedSeconds(*child) - before, took.count() + 1) << "the burst counted no more than really passed";
+    // Waits of 1, 2, 4 ... seconds: a burst of T whole seconds has room for
+    // bit_width(T + 1) paced guesses; one more for the clocks' edges.
+    const int paced = std::bit_width(std::uint64_t(took.count() + 1)) + 1;
+    EXPECT_GE(checked, TryPacer::FreeTries);
+    EXPECT_LE(checked, TryPacer::FreeTries + paced);
 
     EXPECT_EQ(child->Probe({"call", "Hello"}), "(true,)") << "the guard lives";
     EXPECT_EQ(child->Probe({"call", "GetSettings"}), settings);
-    EXPECT_TRUE(child->Probe({"call", "Unlock", "('Owl 7',)"}).starts_with("(2,"))
-        << "after the guesses, even the right password waits";
 }
 
 TEST_F(GuardedChildTest, WrongPasswordTriesSlowDown)

@@ -6,7 +6,8 @@
 //   guard-probe parent PASSWORD METHOD [ARGUMENTS]   Unlock first, then the call, on one connection
 //   guard-probe wrong-types                          each method with arguments of the wrong types
 //   guard-probe huge                                 each method that takes text with a megabyte of it
-//   guard-probe burst COUNT                          COUNT reports, visits and blocked addresses at once
+//   guard-probe burst COUNT                          COUNT reports, visits, blocked addresses and wrong
+//                                                    guesses at once; says how many guesses were checked
 //   guard-probe report SECONDS                       reports the time in use every second for that long
 //
 // Prints a reply as GVariant text, or "error NAME"; the many calls print one
@@ -76,6 +77,7 @@ struct Burst
     int pending = 0;
     int ok = 0;
     int errors = 0;
+    int checked = 0;  // guesses the guard checked rather than told to wait
 };
 
 void Answered(GObject* source, GAsyncResult* result, gpointer data)
@@ -93,11 +95,28 @@ void Answered(GObject* source, GAsyncResult* result, gpointer data)
     --burst->pending;
 }
 
-void Send(GDBusConnection* connection, Burst& burst, const char* method, GVariant* arguments)
+void AnsweredGuess(GObject* source, GAsyncResult* result, gpointer data)
+{
+    auto* burst = static_cast<Burst*>(data);
+    GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+    if (reply) {
+        ++burst->ok;
+        guint32 outcome = 0, wait = 0;
+        g_variant_get(reply, "(uu)", &outcome, &wait);
+        burst->checked += outcome == 1;
+        g_variant_unref(reply);
+    } else {
+        ++burst->errors;
+    }
+    --burst->pending;
+}
+
+void Send(GDBusConnection* connection, Burst& burst, const char* method, GVariant* arguments,
+          GAsyncReadyCallback answered = &Answered)
 {
     ++burst.pending;
     g_dbus_connection_call(connection, kName, kPath, kInterface, method, arguments, nullptr, G_DBUS_CALL_FLAGS_NONE,
-                           120000, nullptr, &Answered, &burst);
+                           120000, nullptr, answered, &burst);
 }
 
 } // namespace
@@ -142,11 +161,11 @@ int main(int argc, char** argv)
             Send(connection, burst, "RecordVisit",
                  g_variant_new("(sss)", ("https://burst.example/" + std::to_string(n)).c_str(), "", "burst.example"));
             Send(connection, burst, "RecordBlocked", g_variant_new("(s)", "http://blocked.example/"));
-            Send(connection, burst, "Unlock", g_variant_new("(s)", "guess"));
+            Send(connection, burst, "Unlock", g_variant_new("(s)", "guess"), &AnsweredGuess);
         }
         while (burst.pending > 0)
             g_main_context_iteration(nullptr, TRUE);
-        std::printf("ok %d errors %d\n", burst.ok, burst.errors);
+        std::printf("ok %d errors %d checked %d\n", burst.ok, burst.errors, burst.checked);
     } else if (command == "report" && argc >= 3) {
         for (int n = 0; n <= std::atoi(argv[2]); ++n) {
             if (n > 0)
