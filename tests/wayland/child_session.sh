@@ -74,7 +74,9 @@ printf '[Settings]\nDefaultPage=%s/start.html\nLinkName1=Quick One\nLink1=%s/one
 chown -R "$user" "$home" "$run"
 
 as_user() {
-  runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$run" "$@"
+  # A sanitized build's tools keep the options the suite runs them with.
+  runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$run" \
+    ${ASAN_OPTIONS:+ASAN_OPTIONS="$ASAN_OPTIONS"} ${UBSAN_OPTIONS:+UBSAN_OPTIONS="$UBSAN_OPTIONS"} "$@"
 }
 fail() {
   echo "FAILED: $*"
