@@ -155,9 +155,13 @@ protected:
         for (const std::string& argument : arguments)
             argv.push_back(argument.c_str());
         argv.push_back(nullptr);
-        GSubprocessLauncher* launcher = g_subprocess_launcher_new(
-            GSubprocessFlags(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE |
-                             G_SUBPROCESS_FLAGS_STDERR_PIPE));
+        GSubprocessLauncher* launcher =
+            g_subprocess_launcher_new(GSubprocessFlags(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE));
+        // From a file, not a pipe: a command that refuses its arguments ends
+        // without reading, and a write into its closed pipe would fail the run.
+        const fs::path stdinFile = Home() / "stdin";
+        WriteWholeFile(stdinFile, input);
+        g_subprocess_launcher_set_stdin_file_path(launcher, stdinFile.c_str());
         // Whoever runs the tests is not the one setting up the account.
         g_subprocess_launcher_unsetenv(launcher, "PKEXEC_UID");
         g_subprocess_launcher_unsetenv(launcher, "SUDO_UID");
@@ -167,7 +171,7 @@ protected:
         GSubprocess* process = g_subprocess_launcher_spawnv(launcher, argv.data(), nullptr);
         gchar* out = nullptr;
         gchar* err = nullptr;
-        if (process && g_subprocess_communicate_utf8(process, input.c_str(), nullptr, &out, &err, nullptr)) {
+        if (process && g_subprocess_communicate_utf8(process, nullptr, nullptr, &out, &err, nullptr)) {
             outcome.status = g_subprocess_get_exit_status(process);
             outcome.out = out ? out : "";
             outcome.err = err ? err : "";
