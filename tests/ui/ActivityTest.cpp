@@ -10,10 +10,12 @@
 #include "support/LoopbackServer.h"
 #include "support/UiTesting.h"
 
+#include <wx/dataview.h>
 #include <wx/listbox.h>
-#include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/spinctrl.h>
+
+#include <gtk/gtk.h>
 
 #include <ctime>
 #include <map>
@@ -55,11 +57,20 @@ protected:
         return TheProgram().ActivityWindow();
     }
 
-    static std::vector<wxString> Column(wxListCtrl* list, int column)
+    // A column's cells top to bottom, as a screen reader reads them.
+    static std::vector<wxString> Column(wxDataViewListCtrl* list, int column)
     {
+        AtkObject* table = gtk_widget_get_accessible(list->GtkGetTreeView());
         std::vector<wxString> texts;
-        for (int row = 0; row < list->GetItemCount(); ++row)
-            texts.push_back(list->GetItemText(row, column));
+        if (!ATK_IS_TABLE(table))
+            return texts;
+        for (int row = 0; row < atk_table_get_n_rows(ATK_TABLE(table)); ++row) {
+            AtkObject* cell = atk_table_ref_at(ATK_TABLE(table), row, column);
+            gchar* text = ATK_IS_TEXT(cell) ? atk_text_get_text(ATK_TEXT(cell), 0, -1) : nullptr;
+            texts.push_back(wxString::FromUTF8(text ? text : ""));
+            g_free(text);
+            g_object_unref(cell);
+        }
         return texts;
     }
 
@@ -84,8 +95,8 @@ TEST_F(ActivityTest, TheParentSeesTheSitesTheirTimeAndThePagesBehindThePassword)
     ASSERT_NE(activity, nullptr);
     ASSERT_TRUE(activity->IsShown());
 
-    auto* pages = dynamic_cast<wxListCtrl*>(activity->FindWindow("lvwPages"));
-    auto* sites = dynamic_cast<wxListCtrl*>(activity->FindWindow("lvwSites"));
+    auto* pages = dynamic_cast<wxDataViewListCtrl*>(activity->FindWindow("lvwPages"));
+    auto* sites = dynamic_cast<wxDataViewListCtrl*>(activity->FindWindow("lvwSites"));
     EXPECT_EQ(Column(pages, 1), (std::vector<wxString>{"Page Two", "Page One"})) << "newest first";
     EXPECT_EQ(Column(pages, 2), (std::vector<wxString>{two.Url("/two.html"), one.Url("/one.html")}));
     EXPECT_EQ(Column(sites, 0), (std::vector<wxString>{"127.0.0.1", "127.0.0.2"})) << "most time first";

@@ -11,8 +11,8 @@ class ActivityChart;
 class wxButton;
 class Settings;
 class wxChoice;
+class wxDataViewListCtrl;
 class wxListBox;
-class wxListCtrl;
 class wxSpinCtrl;
 
 // What the child did, for the parent: minutes a day over the last two
@@ -50,8 +50,8 @@ private:
     std::vector<BlockedVisit> m_blocked;      // as listed in lstBlocked
     ActivityChart* m_chart = nullptr;
     wxChoice* cboDay = nullptr;
-    wxListCtrl* lvwSites = nullptr;
-    wxListCtrl* lvwPages = nullptr;
+    wxDataViewListCtrl* lvwSites = nullptr;
+    wxDataViewListCtrl* lvwPages = nullptr;
     wxListBox* lstBlocked = nullptr;
     wxButton* cmdAllow = nullptr;
     wxSpinCtrl* spnKeep = nullptr;
