@@ -112,6 +112,28 @@ TEST_F(AboutTest, ClickOnTheAddressOpensItInTheMainWindow)
     EXPECT_EQ(int(wxTopLevelWindows.size()), windows + 1) << "About and the main window, nothing else";
 }
 
+TEST_F(AboutTest, TheKeyboardReachesTheAddressAfterTheButtonsAndOpensIt)
+{
+    frmBrowser* browser = OpenBrowser();
+    frmAbout* about = ShowAbout();
+    wxUIActionSimulator sim;
+    sim.MouseMove(about->GetScreenRect().GetPosition() + wxPoint(10, 10));
+    Pump(200);
+    about->FindWindow("cmdOK")->SetFocus();
+    wxWindow* address = about->FindWindow("Label2");
+    for (int press = 0; press < 4 && wxWindow::FindFocus() != address; ++press) {
+        sim.Char(WXK_TAB);
+        Pump(100);
+    }
+    ASSERT_EQ(wxWindow::FindFocus(), address);
+    EXPECT_EQ(atk_object_get_role(gtk_widget_get_accessible(address->GetHandle())), ATK_ROLE_LINK);
+
+    sim.Char(WXK_RETURN);
+    const wxString url = "http://" + Text(about, "Label2") + "/";
+    EXPECT_TRUE(RunUntil([&] { return browser->Browser().Control()->GetCurrentURL() == url; }));
+    EXPECT_TRUE(about->IsShown()) << "Enter on the address opens it rather than closing About";
+}
+
 TEST_F(AboutTest, EnterAndEscapeCloseIt)
 {
     for (int key : {WXK_RETURN, WXK_ESCAPE}) {
