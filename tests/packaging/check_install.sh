@@ -33,6 +33,8 @@ find "$root/usr" -path '*/tovia-skyquill/web-extensions/tovia-skyquill-request-h
 desktop-file-validate "$root/usr/share/applications/$app.desktop"
 grep -q "^GenericName\[fr\]=" "$root/usr/share/applications/$app.desktop" || { echo "the desktop entry is not translated"; exit 1; }
 desktop-file-validate "$root/usr/share/wayland-sessions/tovia-skyquill.desktop"
+grep -q "^Name\[de\]=" "$root/usr/share/wayland-sessions/tovia-skyquill.desktop" ||
+  { echo "the session's entry is not translated"; exit 1; }
 # pkexec shows the action's message only for the command's installed path.
 grep -q "<annotate key=\"org.freedesktop.policykit.exec.path\">/usr/sbin/tovia-skyquill-child-setup<" \
   "$root/usr/share/polkit-1/actions/$app.child-setup.policy" || { echo "the polkit action names another path"; exit 1; }
