@@ -1,5 +1,6 @@
 #include "guard/GuardClient.h"
 
+#include "guard/GuardWire.h"
 #include "info/ApplicationInfo.h"
 
 #include <wx/translation.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 using namespace GuardProtocol;
+using namespace GuardWire;
 
 namespace {
 
@@ -23,20 +25,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kConnectEvery = std::chrono::seconds(5);
 constexpr auto kPollEvery = std::chrono::seconds(60);
 
-constexpr int kQuickMs = 3000;     // settings, reports, records
-constexpr int kParentMs = 10000;   // a parent's command
-constexpr int kPasswordMs = 20000; // the slow password hash, on a busy machine
-
 const char* const kActivationFile = "dbus-1/system-services/com.pipwander.ToviaSkyquill.Guard.service";
-
-// The longest an address or title the browser sends: the guard refuses longer.
-wxString Bounded(const wxString& text, std::size_t most)
-{
-    wxString cut = text.Left(most);
-    for (std::size_t bytes = cut.utf8_str().length(); bytes > most; bytes = cut.utf8_str().length())
-        cut.Truncate(cut.length() - std::max<std::size_t>(1, (bytes - most) / 4));
-    return cut;
-}
 
 GuardTime TimeOf(GVariant* tuple)
 {
@@ -63,19 +52,6 @@ GuardTime WrappedTimeOf(GVariant* reply)
     const GuardTime time = TimeOf(tuple);
     g_variant_unref(tuple);
     return time;
-}
-
-GVariant* Strings(std::initializer_list<wxString> texts)
-{
-    std::vector<GVariant*> children;
-    for (const wxString& text : texts)
-        children.push_back(g_variant_new_string(text.utf8_str().data()));
-    return g_variant_new_tuple(children.data(), children.size());
-}
-
-wxString Utf8(const gchar* text)
-{
-    return wxString::FromUTF8(text ? text : "");
 }
 
 // What the parent reads while the guard does not answer.
@@ -310,7 +286,7 @@ void GuardClient::CallAsync(const char* method, GVariant* parameters, const char
     auto* pending = new Pending{this, m_alive, std::move(done)};
     g_dbus_connection_call(
         connection, BusName, ObjectPath, Interface, method, parameters, G_VARIANT_TYPE(replyType),
-        G_DBUS_CALL_FLAGS_NONE, kQuickMs, nullptr,
+        G_DBUS_CALL_FLAGS_NONE, QuickMs, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
             GError* error = nullptr;
@@ -339,7 +315,7 @@ void GuardClient::CallAsync(const char* method, GVariant* parameters, const char
 void GuardClient::Recheck()
 {
     wxString problem;
-    if (GVariant* reply = Call("Hello", nullptr, "(b)", kQuickMs, problem)) {
+    if (GVariant* reply = Call("Hello", nullptr, "(b)", QuickMs, problem)) {
         gboolean guarded = FALSE;
         g_variant_get(reply, "(b)", &guarded);
         g_variant_unref(reply);
@@ -371,7 +347,7 @@ std::optional<std::map<wxString, wxString>> GuardClient::Settings(wxString& prob
     // The first answer brought them: the start-up reads them without a call.
     if (m_firstSettings)
         return std::exchange(m_firstSettings, std::nullopt);
-    GVariant* reply = Call("GetSettings", nullptr, "(a{ss})", kQuickMs, problem);
+    GVariant* reply = Call("GetSettings", nullptr, "(a{ss})", QuickMs, problem);
     if (!reply)
         return std::nullopt;
     std::map<wxString, wxString> values;
@@ -388,7 +364,7 @@ std::optional<std::map<wxString, wxString>> GuardClient::Settings(wxString& prob
 
 bool GuardClient::SetSetting(const wxString& key, const wxString& value, wxString& problem)
 {
-    GVariant* reply = Call("SetSetting", Strings({key, value}), "()", kParentMs, problem);
+    GVariant* reply = Call("SetSetting", Strings({key, value}), "()", ParentMs, problem);
     if (reply)
         g_variant_unref(reply);
     return reply != nullptr;
@@ -396,7 +372,7 @@ bool GuardClient::SetSetting(const wxString& key, const wxString& value, wxStrin
 
 bool GuardClient::Unlock(const wxString& password, wxString& problem)
 {
-    GVariant* reply = Call("Unlock", Strings({Bounded(password, MaxPasswordBytes)}), "(uu)", kPasswordMs, problem);
+    GVariant* reply = Call("Unlock", Strings({Bounded(password, MaxPasswordBytes)}), "(uu)", PasswordMs, problem);
     if (!reply)
         return false;
     guint32 outcome = 0, wait = 0;
@@ -409,7 +385,7 @@ bool GuardClient::Unlock(const wxString& password, wxString& problem)
 
 std::optional<GuardTime> GuardClient::Time(wxString& problem)
 {
-    GVariant* reply = Call("GetTime", nullptr, "((siixixbux))", kQuickMs, problem);
+    GVariant* reply = Call("GetTime", nullptr, "((siixixbux))", QuickMs, problem);
     if (!reply)
         return std::nullopt;
     const GuardTime time = WrappedTimeOf(reply);
@@ -419,7 +395,7 @@ std::optional<GuardTime> GuardClient::Time(wxString& problem)
 
 std::optional<GuardTime> GuardClient::GiveMoreTime(MoreTime more, wxString& problem)
 {
-    GVariant* reply = Call("GiveMoreTime", g_variant_new("(u)", guint32(more)), "((siixixbux))", kParentMs, problem);
+    GVariant* reply = Call("GiveMoreTime", g_variant_new("(u)", guint32(more)), "((siixixbux))", ParentMs, problem);
     if (!reply)
         return std::nullopt;
     const GuardTime time = WrappedTimeOf(reply);
@@ -434,107 +410,4 @@ void GuardClient::ReportTime(bool inUse, const wxString& site, TimeAnswer done)
                   if (done)
                       done(reply ? std::optional<GuardTime>(WrappedTimeOf(reply)) : std::nullopt, problem);
               });
-}
-
-void GuardClient::RecordVisit(const wxString& address, const wxString& title, const wxString& site)
-{
-    CallAsync("RecordVisit",
-              Strings({Bounded(address, MaxAddressBytes), Bounded(title, MaxTitleBytes), Bounded(site, MaxSiteBytes)}),
-              "(b)", nullptr);
-}
-
-void GuardClient::SetVisitTitle(const wxString& title)
-{
-    CallAsync("SetVisitTitle", Strings({Bounded(title, MaxTitleBytes)}), "()", nullptr);
-}
-
-void GuardClient::RecordBlocked(const wxString& address)
-{
-    CallAsync("RecordBlocked", Strings({Bounded(address, MaxAddressBytes)}), "()", nullptr);
-}
-
-namespace {
-
-template <class Row, class Read>
-std::vector<Row> RowsOf(GVariant* reply, const char* rowType, Read read)
-{
-    std::vector<Row> rows;
-    if (!reply)
-        return rows;
-    GVariant* array = g_variant_get_child_value(reply, 0);
-    GVariantIter iter;
-    g_variant_iter_init(&iter, array);
-    while (GVariant* row = g_variant_iter_next_value(&iter)) {
-        if (g_variant_is_of_type(row, G_VARIANT_TYPE(rowType)))
-            rows.push_back(read(row));
-        g_variant_unref(row);
-    }
-    g_variant_unref(array);
-    g_variant_unref(reply);
-    return rows;
-}
-
-BlockedVisit BlockedOf(GVariant* row)
-{
-    gint64 at = 0;
-    const gchar* address = nullptr;
-    g_variant_get(row, "(x&s)", &at, &address);
-    return {at, Utf8(address)};
-}
-
-template <class Row>
-Row DayRowOf(GVariant* row)
-{
-    const gchar* name = nullptr;
-    gint64 seconds = 0;
-    g_variant_get(row, "(&sx)", &name, &seconds);
-    return {Utf8(name), seconds};
-}
-
-} // namespace
-
-std::vector<BlockedVisit> GuardClient::RecentBlocked()
-{
-    wxString problem;
-    return RowsOf<BlockedVisit>(Call("RecentBlocked", nullptr, "(a(xs))", kParentMs, problem), "(xs)", &BlockedOf);
-}
-
-std::vector<PageVisit> GuardClient::VisitsOn(const wxString& day)
-{
-    wxString problem;
-    return RowsOf<PageVisit>(Call("VisitsOn", Strings({day}), "(a(xsss))", kParentMs, problem), "(xsss)",
-                             [](GVariant* row) {
-                                 gint64 at = 0;
-                                 const gchar *address = nullptr, *title = nullptr, *site = nullptr;
-                                 g_variant_get(row, "(x&s&s&s)", &at, &address, &title, &site);
-                                 return PageVisit{at, Utf8(address), Utf8(title), Utf8(site)};
-                             });
-}
-
-std::vector<BlockedVisit> GuardClient::BlockedOn(const wxString& day)
-{
-    wxString problem;
-    return RowsOf<BlockedVisit>(Call("BlockedOn", Strings({day}), "(a(xs))", kParentMs, problem), "(xs)", &BlockedOf);
-}
-
-std::vector<SiteTime> GuardClient::SitesOn(const wxString& day)
-{
-    wxString problem;
-    return RowsOf<SiteTime>(Call("SitesOn", Strings({day}), "(a(sx))", kParentMs, problem), "(sx)",
-                            &DayRowOf<SiteTime>);
-}
-
-std::vector<DayTime> GuardClient::DayTotals(const wxString& first, const wxString& last)
-{
-    wxString problem;
-    return RowsOf<DayTime>(Call("DayTotals", Strings({first, last}), "(a(sx))", kParentMs, problem), "(sx)",
-                           &DayRowOf<DayTime>);
-}
-
-bool GuardClient::ClearActivity(wxString& problem)
-{
-    GVariant* reply = Call("ClearActivity", nullptr, "()", kParentMs, problem);
-    if (reply)
-        g_variant_unref(reply);
-    return reply != nullptr;
 }

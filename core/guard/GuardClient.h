@@ -92,6 +92,11 @@ public:
     std::optional<GuardTime> TakeFirstTime();
 
 private:
+    // How long a call waits for its answer, in milliseconds.
+    static constexpr int QuickMs = 3000;     // settings, reports, records
+    static constexpr int ParentMs = 10000;   // a parent's command
+    static constexpr int PasswordMs = 20000; // the slow password hash, on a busy machine
+
     enum class State
     {
         Asking,

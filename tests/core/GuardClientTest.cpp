@@ -1,4 +1,5 @@
 #include "guard/GuardClient.h"
+#include "guard/GuardWire.h"
 #include "guard/GuardedTime.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,28 @@ TEST_F(NoGuardTest, AnInstalledGuardThatDoesNotAnswerKeepsEverythingClosed)
 
         GuardedTime time(client, [] { return std::int64_t(0); }, nullptr, nullptr);
         EXPECT_EQ(time.Status().closed, Closed::Unreachable);
+    }
+}
+
+// What goes to the guard stays within its limits in bytes, cut at whole characters.
+TEST(GuardWireTest, TextsAreCutToTheGuardsLimitAtWholeCharacters)
+{
+    const struct {
+        const char* text;  // UTF-8
+        std::size_t most;
+        const char* cut;
+    } cases[] = {
+        {"short", 10, "short"},
+        {"exactly10!", 10, "exactly10!"},
+        {"longer than ten", 10, "longer tha"},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9", 5, "\xC3\xA9\xC3\xA9"},    // é is two bytes
+        {"a\xF0\x9F\xA6\x89b", 4, "a"},                            // the owl is four
+        {"\xF0\x9F\xA6\x89", 3, ""},
+        {"", 0, ""},
+    };
+    for (const auto& c : cases) {
+        const wxString cut = GuardWire::Bounded(wxString::FromUTF8(c.text), c.most);
+        EXPECT_EQ(cut.utf8_string(), c.cut) << c.text << " to " << c.most;
     }
 }
 
