@@ -48,7 +48,7 @@ TEST(GuardWireTest, TextsAreCutToTheGuardsLimitAtWholeCharacters)
         {"exactly10!", 10, "exactly10!"},
         {"longer than ten", 10, "longer tha"},
         {"\xC3\xA9\xC3\xA9\xC3\xA9", 5, "\xC3\xA9\xC3\xA9"},    // é is two bytes
-        {"a\xF0\x9F\xA6\x89b", 4, "a"},                            // the owl is four
+        {"a\xF0\x9F\xA6\x89" "b", 4, "a"},                        // the owl is four
         {"\xF0\x9F\xA6\x89", 3, ""},
         {"", 0, ""},
     };
