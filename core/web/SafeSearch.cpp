@@ -1,5 +1,7 @@
 #include "web/SafeSearch.h"
 
+#include "web/PercentDecoding.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -68,29 +70,6 @@ bool HostIsSite(std::string_view host, const StrictSite& site)
     return false;
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    c = char(std::tolower(static_cast<unsigned char>(c)));
-    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
-
-// A parameter's name as the site reads it: percent escapes decoded.
-std::string DecodedName(std::string_view name)
-{
-    std::string decoded;
-    for (size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == '%' && i + 2 < name.size() && HexValue(name[i + 1]) >= 0 && HexValue(name[i + 2]) >= 0) {
-            decoded += char(HexValue(name[i + 1]) * 16 + HexValue(name[i + 2]));
-            i += 2;
-        } else {
-            decoded += name[i];
-        }
-    }
-    return decoded;
-}
-
 // The query with every parameter of this name (however it is spelled or
 // escaped) taken out and name=value put at its end. A query that already
 // holds exactly that once stays as it is.
@@ -107,7 +86,7 @@ std::string WithSwitch(std::string_view query, const StrictSite& site)
         start = end + 1;
         if (part.empty())
             continue;
-        if (Lower(DecodedName(part.substr(0, part.find('=')))) == name) {
+        if (Lower(PercentDecoded(part.substr(0, part.find('=')))) == name) {
             ++found;
             exact = part == wanted;
             continue;

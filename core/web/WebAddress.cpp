@@ -1,5 +1,7 @@
 #include "web/WebAddress.h"
 
+#include "web/PercentDecoding.h"
+
 #include <gio/gio.h>
 #include <unicode/uidna.h>
 
@@ -60,28 +62,6 @@ std::string PercentEncoded(std::string_view text, std::string_view set)
         }
     }
     return encoded;
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    c = Lower(c);
-    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
-
-std::string PercentDecoded(std::string_view text)
-{
-    std::string decoded;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-            decoded += char(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-            i += 2;
-        } else {
-            decoded += text[i];
-        }
-    }
-    return decoded;
 }
 
 // One part of an IPv4 address: decimal, octal after a leading 0, hex after 0x.
