@@ -21,6 +21,19 @@ extern char** environ;
 
 namespace {
 
+// Windows of a program being killed vanish while they are read; Xlib's own
+// handler would end the tests for that. Such a window reads as no caption.
+int IgnoreVanishedWindow(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+Display* OpenDisplay()
+{
+    XSetErrorHandler(&IgnoreVanishedWindow);
+    return XOpenDisplay(nullptr);
+}
+
 // The window's caption as the toolkit set it, in UTF-8.
 std::string Caption(Display* display, Window window)
 {
@@ -125,7 +138,7 @@ ProgramProcess::~ProgramProcess()
 
 unsigned long ProgramProcess::WaitForWindow(const wxString& caption, int timeoutMs) const
 {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = OpenDisplay();
     if (!display)
         return 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -168,7 +181,7 @@ void ProgramProcess::Click(unsigned long window, int x, int y) const
 
 bool ProgramProcess::IsShown(unsigned long window) const
 {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = OpenDisplay();
     if (!display)
         return false;
     XWindowAttributes attributes{};
@@ -179,7 +192,7 @@ bool ProgramProcess::IsShown(unsigned long window) const
 
 void ProgramProcess::RequestClose(unsigned long window) const
 {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = OpenDisplay();
     if (!display)
         return;
     XEvent event{};
