@@ -139,8 +139,9 @@ fi
 # set, cancelling it lets the parent through to the window asked for.
 press ctrl+s
 wait_for_view $'^focused\tfloating\t-\tpart\tParental Controls$'
-# The compositor may show the prompt before the toolkit takes keys in it.
-for _ in 1 2 3; do
+# The compositor may show the prompt before the toolkit takes keys in it,
+# later still in a sanitized build on a busy machine.
+for _ in $(seq 10); do
   sleep 1
   press Escape
   views | grep -E $'\tParental Controls$' >/dev/null || break
